@@ -1,0 +1,85 @@
+#include "filelist/FileList.h"
+
+#include "shell/Failure.h"
+
+#include <QTreeWidget>
+
+namespace tess {
+
+namespace {
+void checkPosition(const FileList& list, int position) {
+    if (position < 1 || position > list.count())
+        throw Failure(QStringLiteral("Index out of bounds"), 35600);
+}
+} // namespace
+
+void FileList::append(const QString& path) {
+    auto* item = new QTreeWidgetItem(QStringList{path});
+    view_->addTopLevelItem(item);
+}
+
+void FileList::appendAll(const QStringList& paths) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(paths.size());
+    for (const QString& path : paths)
+        items.append(new QTreeWidgetItem(QStringList{path}));
+    view_->addTopLevelItems(items);
+}
+
+int FileList::count() const { return view_->topLevelItemCount(); }
+
+QString FileList::itemText(int position) const {
+    checkPosition(*this, position);
+    return view_->topLevelItem(position - 1)->text(0);
+}
+
+void FileList::setItemText(int position, const QString& text) {
+    checkPosition(*this, position);
+    view_->topLevelItem(position - 1)->setText(0, text);
+}
+
+void FileList::remove(int position) {
+    checkPosition(*this, position);
+    delete view_->takeTopLevelItem(position - 1);
+}
+
+void FileList::removePositions(const QList<int>& ascendingPositions) {
+    if (ascendingPositions.isEmpty())
+        return;
+    // Rebuilding the list is linear; removing tens of thousands of items one
+    // by one from a view is not.
+    QList<QTreeWidgetItem*> keep;
+    const int n = count();
+    const QList<QTreeWidgetItem*> all = view_->invisibleRootItem()->takeChildren();
+    qsizetype next = 0;
+    for (int position = 1; position <= n; ++position) {
+        QTreeWidgetItem* item = all[position - 1];
+        if (next < ascendingPositions.size() && ascendingPositions[next] == position) {
+            delete item;
+            ++next;
+        } else {
+            keep.append(item);
+        }
+    }
+    view_->addTopLevelItems(keep);
+}
+
+void FileList::clear() { view_->clear(); }
+
+bool FileList::isPathListed(const QString& path) const {
+    bool listed = false;
+    for (int i = 0; i < view_->topLevelItemCount(); ++i) {
+        if (view_->topLevelItem(i)->text(0) == path)
+            listed = true;
+    }
+    return listed;
+}
+
+QStringList FileList::paths() const {
+    QStringList result;
+    for (int i = 0; i < view_->topLevelItemCount(); ++i)
+        result << view_->topLevelItem(i)->text(0);
+    return result;
+}
+
+} // namespace tess
