@@ -3,6 +3,7 @@
 #include "ui/MousePointer.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -25,8 +26,13 @@ void HoverFeedback::attach(QWidget* control, int value) {
 }
 
 bool HoverFeedback::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
-        event->type() == QEvent::HoverMove) {
+    if (event->type() == QEvent::MouseMove) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto* move = static_cast<QMouseEvent*>(event);
+        // A move that a child left unhandled travels on to its parent; the
+        // parent's rule is for its own bare area only.
+        if (widget->childAt(move->position().toPoint()))
+            return false;
         const QVariant value = watched->property(kHoverValue);
         if (value.isValid())
             apply(pointer_, value.toInt());

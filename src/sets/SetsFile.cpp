@@ -1,0 +1,135 @@
+#include "sets/SetsFile.h"
+
+#include "sets/Windows1252.h"
+#include "shell/AppContext.h"
+#include "shell/Failure.h"
+#include "shell/FileExists.h"
+#include "ui/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace tess {
+
+namespace {
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
+const QByteArray kUtf16LeMark("\xFF\xFE", 2);
+
+QString fromUtf16Le(QByteArrayView bytes) {
+    // Code units are taken as they are, unpaired surrogates included.
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto low = static_cast<unsigned char>(bytes[2 * i]);
+        const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
+        text[i] = QChar(char16_t(low | (high << 8)));
+    }
+    return text;
+}
+
+QByteArray toUtf16Le(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+std::optional<QString> fromStrictUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+} // namespace
+
+QString decodeTextFileBytes(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QString();
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    if (first == 0xFF || first == 0xFE)
+        return fromUtf16Le(QByteArrayView(bytes).sliced(2));
+    if (bytes.startsWith(kUtf8Mark)) {
+        if (std::optional<QString> text = fromStrictUtf8(QByteArrayView(bytes).sliced(3)))
+            return *text;
+    } else if (std::optional<QString> text = fromStrictUtf8(bytes)) {
+        return *text;
+    }
+    return fromWindows1252(bytes);
+}
+
+QString ReadTextFile(const QString& path) {
+    if (!FileExists(path))
+        return QString();
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("The file %1 could not be opened: %2")
+                          .arg(nativePath(path), QFileInfo(path).isDir()
+                                                     ? QStringLiteral("it is a folder")
+                                                     : file.errorString()),
+                      ErrorNumber::PermissionDenied);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("The file %1 could not be read: %2")
+                          .arg(nativePath(path), file.errorString()));
+    return decodeTextFileBytes(bytes);
+}
+
+QList<FindReplaceSet> ParseSetLines(const QString& text, const QString& separator) {
+    QList<FindReplaceSet> sets;
+    if (separator.isEmpty())
+        return sets;
+    QString lines = text;
+    lines.remove(QLatin1Char('\r'));
+    for (const QStringView line : QStringView(lines).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || !line.contains(separator))
+            continue;
+        const QList<QStringView> pieces = line.split(separator);
+        sets.append({pieces.value(0).toString(), pieces.value(1).toString()});
+    }
+    return sets;
+}
+
+QByteArray setsFileBytes(const QStringList& finds, const QStringList& replaces) {
+    QString text;
+    for (qsizetype k = 0; k < finds.size(); ++k)
+        text += finds[k] + QStringLiteral("::") + replaces.value(k) + QStringLiteral("\r\n");
+    if (text.isEmpty())
+        return QByteArray();
+    // The code page is the plain form, but only where the reader takes the
+    // bytes back as the same text: a character outside it, or bytes that
+    // would pass for UTF-8 or begin like UTF-16, go as UTF-16 instead.
+    if (const std::optional<QByteArray> plain = toWindows1252(text);
+        plain && decodeTextFileBytes(*plain) == text)
+        return *plain;
+    return kUtf16LeMark + toUtf16Le(text);
+}
+
+void SaveSetsFile(Dialogs& dialogs, const QString& path, const QStringList& finds,
+                  const QStringList& replaces) {
+    if (FileExists(path) &&
+        !dialogs.question(QStringLiteral("Are you sure you wish to overwrite ") + path +
+                              QStringLiteral(" ?"),
+                          applicationTitle()))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(QStringLiteral("The file %1 could not be created: %2")
+                          .arg(nativePath(path), file.errorString()),
+                      QFileInfo(path).absoluteDir().exists() ? ErrorNumber::PermissionDenied
+                                                             : ErrorNumber::PathNotFound);
+    const QByteArray bytes = setsFileBytes(finds, replaces);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw Failure(QStringLiteral("The file %1 could not be written: %2")
+                          .arg(nativePath(path), file.errorString()));
+}
+
+} // namespace tess

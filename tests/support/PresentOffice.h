@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/OfficeBridge.h"
+#include "shell/Failure.h"
+
+namespace tess::test {
+
+// An office that can be reached and does nothing else: enough for start-up
+// to find the suite present. Any real call fails the test's expectations by
+// throwing.
+class PresentOffice : public OfficeBridge {
+public:
+    int serviceManagerCalls = 0;
+
+    OfficeRef serviceManager() override {
+        ++serviceManagerCalls;
+        return std::make_shared<OfficeObject>();
+    }
+    OfficeRef createInstance(const OfficeRef&, const QString&) override { return fail(); }
+    OfficeRef loadComponentFromURL(const OfficeRef&, const QString&, const QString&, std::int16_t,
+                                   const PropertyList&) override {
+        return fail();
+    }
+    OfficeRef getCurrentController(const OfficeRef&) override { return fail(); }
+    OfficeRef getFrame(const OfficeRef&) override { return fail(); }
+    void executeDispatch(const OfficeRef&, const OfficeRef&, const QString&, const QString&,
+                         std::int32_t, const PropertyList&) override {
+        fail();
+    }
+    void storeToURL(const OfficeRef&, const QString&, const PropertyList&) override { fail(); }
+    void close(const OfficeRef&, bool) override { fail(); }
+
+private:
+    static OfficeRef fail() { throw Failure(QStringLiteral("not available in this test")); }
+};
+
+} // namespace tess::test

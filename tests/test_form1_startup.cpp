@@ -1,0 +1,230 @@
+#include "PresentOffice.h"
+#include "TestContext.h"
+#include "shell/ErrorReport.h"
+#include "shell/Form1.h"
+#include "filelist/FileListView.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace tess;
+using tess::test::PresentOffice;
+using tess::test::ScriptedDialogs;
+using tess::test::TestContext;
+
+namespace {
+
+QString report(const QString& description, int label) {
+    return errorReportText(description, "Gridmend2021/08/31.Form1.Form_Load", label);
+}
+
+struct Startup : ::testing::Test {
+    TestContext t;
+    PresentOffice office;
+    std::unique_ptr<Form1> form;
+
+    bool start() {
+        form = std::make_unique<Form1>(t.context(&office));
+        return form->formLoad();
+    }
+    void restart() {
+        form.reset();
+        t.reopenSettings();
+        start();
+    }
+    // The store as a freshly started program sees it.
+    QString stored(const QString& key) {
+        QSettingsStore store(t.settingsFile);
+        return store.read(key, "<absent>");
+    }
+};
+
+} // namespace
+
+TEST_F(Startup, FirstStartShowsPageZeroAndTheDesktopAndStoresIt) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(t.dialogs.calls().isEmpty());
+    EXPECT_EQ(form->TabControl1->currentIndex(), 0);
+    EXPECT_EQ(form->Text3->text(), t.desktop);
+    EXPECT_EQ(stored("Text3"), t.desktop);
+    EXPECT_EQ(stored("TabSel"), "<absent>"); // nothing written ahead of time
+    EXPECT_EQ(form->windowTitle(), "Tessaline");
+    EXPECT_EQ(form->ListView1->headerItem()->text(0), "Calc File(s)");
+    EXPECT_EQ(form->ListView1->columnWidth(0), tw(7000));
+    EXPECT_EQ(form->pointer().value(), MousePointer::Default);
+    EXPECT_EQ(office.serviceManagerCalls, 1); // the office check reached the suite
+}
+
+TEST_F(Startup, RestoresPageAndOutputFolderAsStored) {
+    ASSERT_TRUE(start());
+    form->TabControl1->setCurrentIndex(1);
+    form->Text3->setText(QString());
+    EXPECT_EQ(stored("TabSel"), "1");
+    EXPECT_EQ(stored("Text3"), "");
+    restart();
+    EXPECT_EQ(form->TabControl1->currentIndex(), 1);
+    EXPECT_EQ(form->Text3->text(), ""); // an empty stored value is not the default
+    form->Text3->setText("/no/such/folder/");
+    restart();
+    EXPECT_EQ(form->Text3->text(), "/no/such/folder/"); // shown even when missing
+}
+
+TEST_F(Startup, StoredPageThatIsNoPageIsReportedAtLabel132AndStartupGoesOn) {
+    for (const QString bad : {"2", "x", "-1", ""}) {
+        SCOPED_TRACE(bad.toStdString());
+        t.settings->write("TabSel", bad);
+        t.settings->write("Text3", "/stored/");
+        t.dialogs.expectMessage();
+        ASSERT_TRUE(start());
+        ASSERT_EQ(t.dialogs.calls().size(), 1);
+        EXPECT_EQ(t.dialogs.calls()[0].text, report("Invalid property value", 132));
+        EXPECT_EQ(t.dialogs.calls()[0].title, "Application Error");
+        EXPECT_EQ(form->TabControl1->currentIndex(), 0);
+        EXPECT_EQ(form->Text3->text(), "/stored/");
+        t.dialogs.clear();
+    }
+}
+
+TEST_F(Startup, DesktopThatCannotBeFoundLeavesOutputFolderEmptyAtLabel134) {
+    t.settings->write("Text3", "/stored/");
+    AppContext ctx = t.context(&office);
+    ctx.desktopFolder = []() -> QString { throw Failure("The desktop folder could not be found."); };
+    form = std::make_unique<Form1>(ctx);
+    t.dialogs.expectMessage();
+    ASSERT_TRUE(form->formLoad());
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{report("The desktop folder could not be found.", 134)});
+    EXPECT_EQ(form->Text3->text(), "");
+}
+
+TEST_F(Startup, HomePageOpensOnlyWhenTheDiceShowSeven) {
+    t.draw = 7;
+    t.dialogs.expectOpenUrl();
+    ASSERT_TRUE(start());
+    ASSERT_EQ(t.dialogs.calls().size(), 1);
+    EXPECT_EQ(t.dialogs.calls()[0].text, TESSALINE_HOME_PAGE);
+    t.dialogs.clear();
+    for (int draw : {1, 6, 8, 100}) {
+        t.draw = draw;
+        restart();
+        EXPECT_TRUE(t.dialogs.calls().isEmpty()) << draw;
+    }
+}
+
+TEST_F(Startup, HandCursorComesFromTheProgramFolder) {
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(form->pointer().hasCustomCursor()); // no file: plain pointer, no report
+
+    QFile::copy(TestContext::builtProgramFolder() + "/HAND-M.CUR",
+                t.programFolder + "/HAND-M.CUR");
+    restart();
+    EXPECT_TRUE(form->pointer().hasCustomCursor());
+    EXPECT_TRUE(t.dialogs.calls().isEmpty());
+
+    QFile::remove(t.programFolder + "/HAND-M.CUR");
+    QFile broken(t.programFolder + "/HAND-M.CUR");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a cursor");
+    broken.close();
+    t.dialogs.expectMessage();
+    restart();
+    EXPECT_FALSE(form->pointer().hasCustomCursor());
+    ASSERT_EQ(t.dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(t.dialogs.messageTexts()[0].contains("at line 106\r\r"));
+}
+
+TEST_F(Startup, SkinFileGivesButtonFaceAndStyleSheet) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(form->Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(form->styleSheet().isEmpty());
+
+    QDir(t.programFolder).mkpath("x");
+    QFile skin(t.programFolder + "/x/o.cjs");
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.write("QPushButton { color: navy; }");
+    skin.close();
+    restart();
+    const QColor face = form->palette().color(QPalette::Button);
+    EXPECT_EQ(form->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->Frame1->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->Check4->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->Label3->palette().color(QPalette::Window), face);
+    EXPECT_EQ(form->styleSheet(), "QPushButton { color: navy; }");
+}
+
+TEST(ApplicationTitle, DropsTheLastWordAtLeastOnceAndKeepsOneWordWhole) {
+    const std::pair<QString, QString> cases[] = {
+        {"Tessaline", "Tessaline"},
+        {"Alpha Beta Gamma", "Alpha Beta"},
+        {"Alpha Beta", "Alpha"},
+        {"One two three four five six seven eight nine ten", "One two three four five six seven eight"},
+    };
+    for (const auto& [title, expected] : cases)
+        EXPECT_EQ(makeApplicationTitle(title), expected) << title.toStdString();
+    EXPECT_EQ(applicationTitle(), "Tessaline");
+}
+
+TEST(Form1Layout, ControlsHaveTheirNamesCaptionsAndPlaces) {
+    TestContext t;
+    Form1 form(t.context());
+    EXPECT_EQ(form.size(), QSize(536, 597));
+    struct Expect {
+        const char* name;
+        QString caption;
+        QRect twips;
+    };
+    const Expect buttons[] = {
+        {"PushButton1", "Add Calc File(s)", {120, 1800, 3840, 405}},
+        {"PushButton6", "Add All Calc File(s) In Folder", {4080, 1800, 3840, 405}},
+        {"PushButton3", "Clear List", {120, 2310, 3840, 405}},
+        {"PushButton4", "Load Sample/Example Files", {4080, 2310, 3840, 405}},
+        {"PushButton7", "Start Replacing", {120, 7905, 7800, 405}},
+    };
+    for (const Expect& e : buttons) {
+        auto* button = form.findChild<QPushButton*>(e.name);
+        ASSERT_NE(button, nullptr) << e.name;
+        EXPECT_EQ(button->text(), e.caption);
+        EXPECT_EQ(button->geometry(), QRect(tw(e.twips.x()), tw(e.twips.y()), tw(e.twips.width()),
+                                            tw(e.twips.height())))
+            << e.name;
+        EXPECT_TRUE(button->font().bold());
+        EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25);
+    }
+    EXPECT_EQ(form.ListView1->geometry(), QRect(tw(120), tw(120), tw(7800), tw(1575)));
+    EXPECT_EQ(form.ListView1->toolTip(),
+              "Drag and drop files here. Double-click item to remove it. Move | line to right and "
+              "out of window to reveal full names.");
+    EXPECT_EQ(form.TabControl1->tabText(0), "Find and replace");
+    EXPECT_EQ(form.TabControl1->tabText(1), "Find and replace multiple sets");
+    EXPECT_EQ(form.Frame1->title(), "Case Option");
+    EXPECT_EQ(form.Check4->text(), "Match case");
+    EXPECT_FALSE(form.Check4->isChecked());
+    EXPECT_EQ(form.Frame2->title(), "Save Results To This Folder");
+    EXPECT_EQ(form.PushButton8->text(), "...");
+    EXPECT_EQ(form.Label1->text(), " Find what:");
+    EXPECT_EQ(form.Label2->text(), " Replace with:");
+    EXPECT_EQ(form.Label3->text(), " Find what:");
+    EXPECT_EQ(form.Label4->text(), " Replace with:");
+    EXPECT_DOUBLE_EQ(form.Text3->font().pointSizeF(), 9);
+    const std::pair<QPushButton*, QString> setButtons[] = {
+        {form.PushButton33, "Add Set"},
+        {form.PushButton10, "Load Sets"},
+        {form.PushButton9, "Save Sets"},
+        {form.PushButton44, "Remove Selected Set"},
+        {form.PushButton5, "Clear All Sets"},
+    };
+    for (const auto& [button, caption] : setButtons)
+        EXPECT_EQ(button->text(), caption);
+    // Inside the second page the buttons keep their relative places.
+    EXPECT_EQ(form.PushButton10->x() - form.PushButton33->x(), tw(3960) - tw(240));
+    EXPECT_EQ(form.PushButton44->y() - form.PushButton33->y(), tw(2670) - tw(2160));
+}
