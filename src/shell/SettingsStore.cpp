@@ -13,7 +13,7 @@ QString fullKey(const QString& key) { return kSection + QLatin1Char('/') + key; 
 } // namespace
 
 QSettingsStore::QSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             QStringLiteral("Varnholt"))) {}
 
 QSettingsStore::QSettingsStore(const QString& iniFile)

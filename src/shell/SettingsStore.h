@@ -18,8 +18,9 @@ public:
     virtual void write(const QString& key, const QString& value) = 0;
 };
 
-// The store on top of QSettings: by default the user's Varnholt.conf in the
-// configuration folder, or any ini file given (tests use a temporary one).
+// The store on top of QSettings: by default the user's own store (Varnholt.conf in the
+// configuration folder here, the registry on Windows), or any ini file given
+// (tests use a temporary one).
 class QSettingsStore : public SettingsStore {
 public:
     QSettingsStore();                              // the user's own store
