@@ -47,7 +47,9 @@ std::optional<QString> fromStrictUtf8(QByteArrayView bytes) {
     return text;
 }
 
-QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
+QString nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 } // namespace
 
