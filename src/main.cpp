@@ -1,9 +1,9 @@
 // Tessaline: wiring only. The behaviour lives in the library.
+#include "engine/WaitSeconds.h"
+#include "engine/uno/CreateOfficeBridge.h"
 #include "shell/AppContext.h"
 #include "shell/Form1.h"
-#include "engine/uno/CreateOfficeBridge.h"
 #include "shell/SettingsStore.h"
-#include "engine/WaitSeconds.h"
 #include "ui/QtDialogs.h"
 
 #include <QApplication>

@@ -8,10 +8,11 @@ using namespace tess;
 using tess::test::ScriptedDialogs;
 
 TEST(ErrorReport, TextHasCrLfThenTwoBareCrs) {
-    const QString expected = QStringLiteral("File not found\r\nin Gridmend2021/08/31.Form1.Form_Load "
-                                            "at line 136\r\rPlease email screenshot of this "
-                                            "message to ") +
-                             QStringLiteral(TESSALINE_SUPPORT_EMAIL);
+    const QString expected =
+        QStringLiteral("File not found\r\nin Gridmend2021/08/31.Form1.Form_Load "
+                       "at line 136\r\rPlease email screenshot of this "
+                       "message to ") +
+        QStringLiteral(TESSALINE_SUPPORT_EMAIL);
     EXPECT_EQ(errorReportText("File not found", ProcId::form1("Form_Load"), 136), expected);
 }
 
@@ -24,7 +25,8 @@ TEST(ErrorReport, ShownAsApplicationErrorWithExclamation) {
     EXPECT_EQ(call.title, "Application Error");
     EXPECT_EQ(call.icon, MessageIcon::Exclamation);
     // An empty description leaves the first line empty.
-    EXPECT_TRUE(call.text.startsWith("\r\nin Gridmend2021/08/31.Main.ValidateListFiles at line 104\r\r"));
+    EXPECT_TRUE(
+        call.text.startsWith("\r\nin Gridmend2021/08/31.Main.ValidateListFiles at line 104\r\r"));
 }
 
 TEST(Procedure, ReportsEachFailingStepAndGoesOn) {
@@ -40,8 +42,10 @@ TEST(Procedure, ReportsEachFailingStepAndGoesOn) {
     EXPECT_EQ(ran, QStringList({"100", "104", "108"}));
     const QStringList texts = dialogs.messageTexts();
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith("first\r\nin Gridmend2021/08/31.Form1.PushButton7_Click at line 102\r\r"));
-    EXPECT_TRUE(texts[1].startsWith("second\r\nin Gridmend2021/08/31.Form1.PushButton7_Click at line 106\r\r"));
+    EXPECT_TRUE(texts[0].startsWith(
+        "first\r\nin Gridmend2021/08/31.Form1.PushButton7_Click at line 102\r\r"));
+    EXPECT_TRUE(texts[1].startsWith(
+        "second\r\nin Gridmend2021/08/31.Form1.PushButton7_Click at line 106\r\r"));
 }
 
 TEST(Procedure, FailingConditionCountsAsPassed) {

@@ -1,7 +1,7 @@
 #include "TestContext.h"
 #include "filelist/FileListView.h"
-#include "shell/Form1.h"
 #include "sets/SetsList.h"
+#include "shell/Form1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,7 +186,8 @@ TEST_F(MainWindow, HoverShowsTheHandOverButtonsAndLeavesTheBusyPointerAlone) {
     EXPECT_EQ(form.pointer().value(), MousePointer::Custom);
     move(form.Frame2);
     EXPECT_EQ(form.pointer().value(), MousePointer::Default);
-    for (QWidget* button : {static_cast<QWidget*>(form.PushButton1), static_cast<QWidget*>(form.PushButton44)}) {
+    for (QWidget* button :
+         {static_cast<QWidget*>(form.PushButton1), static_cast<QWidget*>(form.PushButton44)}) {
         move(button);
         EXPECT_EQ(form.pointer().value(), MousePointer::Custom);
         move(&form);

@@ -1,12 +1,12 @@
 #include "PresentOffice.h"
 #include "TestContext.h"
+#include "filelist/FileListView.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
-#include "filelist/FileListView.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -96,7 +96,9 @@ TEST_F(Startup, StoredPageThatIsNoPageIsReportedAtLabel132AndStartupGoesOn) {
 TEST_F(Startup, DesktopThatCannotBeFoundLeavesOutputFolderEmptyAtLabel134) {
     t.settings->write("Text3", "/stored/");
     AppContext ctx = t.context(&office);
-    ctx.desktopFolder = []() -> QString { throw Failure("The desktop folder could not be found."); };
+    ctx.desktopFolder = []() -> QString {
+        throw Failure("The desktop folder could not be found.");
+    };
     form = std::make_unique<Form1>(ctx);
     t.dialogs.expectMessage();
     ASSERT_TRUE(form->formLoad());
@@ -123,8 +125,7 @@ TEST_F(Startup, HandCursorComesFromTheProgramFolder) {
     ASSERT_TRUE(start());
     EXPECT_FALSE(form->pointer().hasCustomCursor()); // no file: plain pointer, no report
 
-    QFile::copy(TestContext::builtProgramFolder() + "/HAND-M.CUR",
-                t.programFolder + "/HAND-M.CUR");
+    QFile::copy(TestContext::builtProgramFolder() + "/HAND-M.CUR", t.programFolder + "/HAND-M.CUR");
     restart();
     EXPECT_TRUE(form->pointer().hasCustomCursor());
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
@@ -166,7 +167,8 @@ TEST(ApplicationTitle, DropsTheLastWordAtLeastOnceAndKeepsOneWordWhole) {
         {"Tessaline", "Tessaline"},
         {"Alpha Beta Gamma", "Alpha Beta"},
         {"Alpha Beta", "Alpha"},
-        {"One two three four five six seven eight nine ten", "One two three four five six seven eight"},
+        {"One two three four five six seven eight nine ten",
+         "One two three four five six seven eight"},
     };
     for (const auto& [title, expected] : cases)
         EXPECT_EQ(makeApplicationTitle(title), expected) << title.toStdString();
@@ -216,10 +218,8 @@ TEST(Form1Layout, ControlsHaveTheirNamesCaptionsAndPlaces) {
     EXPECT_EQ(form.Label4->text(), " Replace with:");
     EXPECT_DOUBLE_EQ(form.Text3->font().pointSizeF(), 9);
     const std::pair<QPushButton*, QString> setButtons[] = {
-        {form.PushButton33, "Add Set"},
-        {form.PushButton10, "Load Sets"},
-        {form.PushButton9, "Save Sets"},
-        {form.PushButton44, "Remove Selected Set"},
+        {form.PushButton33, "Add Set"},       {form.PushButton10, "Load Sets"},
+        {form.PushButton9, "Save Sets"},      {form.PushButton44, "Remove Selected Set"},
         {form.PushButton5, "Clear All Sets"},
     };
     for (const auto& [button, caption] : setButtons)

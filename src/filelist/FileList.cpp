@@ -26,7 +26,9 @@ void FileList::appendAll(const QStringList& paths) {
     view_->addTopLevelItems(items);
 }
 
-int FileList::count() const { return view_->topLevelItemCount(); }
+int FileList::count() const {
+    return view_->topLevelItemCount();
+}
 
 QString FileList::itemText(int position) const {
     checkPosition(*this, position);
@@ -64,7 +66,9 @@ void FileList::removePositions(const QList<int>& ascendingPositions) {
     view_->addTopLevelItems(keep);
 }
 
-void FileList::clear() { view_->clear(); }
+void FileList::clear() {
+    view_->clear();
+}
 
 bool FileList::isPathListed(const QString& path) const {
     bool listed = false;

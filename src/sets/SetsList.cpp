@@ -21,7 +21,9 @@ void SetsList::follow(QComboBox* from, QComboBox* to) {
         to->setCurrentIndex(position);
 }
 
-int SetsList::count() const { return finds_->count(); }
+int SetsList::count() const {
+    return finds_->count();
+}
 
 QString SetsList::findText(int index) const {
     if (index < 0 || index >= finds_->count())
@@ -50,7 +52,9 @@ void SetsList::append(const QString& find, const QString& replace) {
     replaces_->setCurrentIndex(replaceSelected);
 }
 
-void SetsList::selectLast() { finds_->setCurrentIndex(finds_->count() - 1); }
+void SetsList::selectLast() {
+    finds_->setCurrentIndex(finds_->count() - 1);
+}
 
 void SetsList::removeSelected() {
     const int findSelected = finds_->currentIndex();

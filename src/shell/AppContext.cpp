@@ -36,6 +36,8 @@ QString systemDesktopFolder() {
     return path;
 }
 
-int randomOneToHundred() { return QRandomGenerator::global()->bounded(1, 101); }
+int randomOneToHundred() {
+    return QRandomGenerator::global()->bounded(1, 101);
+}
 
 } // namespace tess

@@ -32,7 +32,9 @@ struct AppContext {
 };
 
 // The product title, the main window's caption and the settings section.
-inline QString productTitle() { return QStringLiteral("Tessaline"); }
+inline QString productTitle() {
+    return QStringLiteral("Tessaline");
+}
 
 // The title of every message box that names none of its own.
 QString applicationTitle();

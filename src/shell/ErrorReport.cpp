@@ -4,7 +4,9 @@
 
 namespace tess {
 
-QString supportEmail() { return QStringLiteral(TESSALINE_SUPPORT_EMAIL); }
+QString supportEmail() {
+    return QStringLiteral(TESSALINE_SUPPORT_EMAIL);
+}
 
 QString errorReportText(const QString& description, const QString& procedureId, int label) {
     return description + QStringLiteral("\r\n") + QStringLiteral("in ") + procedureId +

@@ -180,7 +180,7 @@ void Form1::buildLayout() {
 
     // Without a skin the window, its frames, labels and check box are white.
     for (QWidget* widget : std::initializer_list<QWidget*>{this, Frame1, Frame2, Check4, Label1,
-                                                            Label2, Label3, Label4, page0, page1})
+                                                           Label2, Label3, Label4, page0, page1})
         setBackground(widget, Qt::white);
 }
 
@@ -201,12 +201,12 @@ void Form1::wireHandlers() {
     connect(TabControl1, &QTabWidget::currentChanged, this, &Form1::onTabChanged);
 
     hover_ = new HoverFeedback(pointer_, this);
-    for (QPushButton* button : {PushButton1, PushButton3, PushButton4, PushButton5, PushButton6,
-                                PushButton7, PushButton8, PushButton9, PushButton10, PushButton33,
-                                PushButton44})
+    for (QPushButton* button :
+         {PushButton1, PushButton3, PushButton4, PushButton5, PushButton6, PushButton7, PushButton8,
+          PushButton9, PushButton10, PushButton33, PushButton44})
         hover_->attach(button, MousePointer::Custom);
     for (QWidget* plain : std::initializer_list<QWidget*>{this, Check4, Label3, Label4, Frame1,
-                                                           Frame2, ListView1->viewport()})
+                                                          Frame2, ListView1->viewport()})
         hover_->attach(plain, MousePointer::Default);
 
     attachFileListHandlers(*this);
@@ -293,7 +293,9 @@ void Form1::onTabChanged(int index) {
     }
 }
 
-void Form1::PushButton1_Click() { addCalcFiles(*this); }
+void Form1::PushButton1_Click() {
+    addCalcFiles(*this);
+}
 
 void Form1::PushButton3_Click() {
     Procedure proc(dialogs(), ProcId::form1("PushButton3_Click"));
@@ -302,17 +304,27 @@ void Form1::PushButton3_Click() {
     proc.step(100, [&] { fileList_.clear(); });
 }
 
-void Form1::PushButton4_Click() { loadSampleFiles(*this); }
+void Form1::PushButton4_Click() {
+    loadSampleFiles(*this);
+}
 
 void Form1::PushButton5_Click() {
     Procedure proc(dialogs(), ProcId::form1("PushButton5_Click"));
     proc.step(100, [&] { setsList_->clear(); });
 }
 
-void Form1::PushButton6_Click() { addFolderFiles(*this); }
-void Form1::PushButton7_Click() { startReplacing(*this); }
-void Form1::PushButton8_Click() { browseOutputFolder(*this); }
-void Form1::PushButton9_Click() { saveSets(*this); }
+void Form1::PushButton6_Click() {
+    addFolderFiles(*this);
+}
+void Form1::PushButton7_Click() {
+    startReplacing(*this);
+}
+void Form1::PushButton8_Click() {
+    browseOutputFolder(*this);
+}
+void Form1::PushButton9_Click() {
+    saveSets(*this);
+}
 
 void Form1::PushButton10_Click() {
     Procedure proc(dialogs(), ProcId::form1("PushButton10_Click"));

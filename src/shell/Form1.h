@@ -104,6 +104,8 @@ private:
 };
 
 // Twips to logical pixels (15 twips a pixel).
-constexpr int tw(int twips) { return (twips + 7) / 15; }
+constexpr int tw(int twips) {
+    return (twips + 7) / 15;
+}
 
 } // namespace tess

@@ -15,8 +15,8 @@ void browseOutputFolder(Form1& form) {
     QString chosen;
     proc.step(100, [&] {
         const QString start = form.settings().read(QStringLiteral("LastFolderDot"), QString());
-        chosen = form.dialogs().browseForFolder(&form, QStringLiteral("Please select folder:"),
-                                                start);
+        chosen =
+            form.dialogs().browseForFolder(&form, QStringLiteral("Please select folder:"), start);
     });
     if (!proc.check(102, [&] { return !chosen.isEmpty(); }))
         return;

@@ -9,7 +9,9 @@ namespace tess {
 namespace {
 const QString kSection = QStringLiteral("Tessaline");
 
-QString fullKey(const QString& key) { return kSection + QLatin1Char('/') + key; }
+QString fullKey(const QString& key) {
+    return kSection + QLatin1Char('/') + key;
+}
 } // namespace
 
 QSettingsStore::QSettingsStore()
@@ -33,8 +35,8 @@ void QSettingsStore::write(const QString& key, const QString& value) {
     settings_->setValue(fullKey(key), value);
     settings_->sync();
     if (settings_->status() == QSettings::AccessError)
-        throw Failure(QStringLiteral("The settings could not be written to %1.")
-                          .arg(settings_->fileName()));
+        throw Failure(
+            QStringLiteral("The settings could not be written to %1.").arg(settings_->fileName()));
 }
 
 } // namespace tess

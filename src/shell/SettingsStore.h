@@ -23,7 +23,7 @@ public:
 // (tests use a temporary one).
 class QSettingsStore : public SettingsStore {
 public:
-    QSettingsStore();                              // the user's own store
+    QSettingsStore();                                // the user's own store
     explicit QSettingsStore(const QString& iniFile); // a store in that file
     ~QSettingsStore() override;
 

@@ -66,8 +66,7 @@ void fitOnScreen(QMessageBox& box, const QString& text) {
     const int lines = int(text.count(QLatin1Char('\n'))) + 1;
     if (lines <= 30)
         return;
-    box.setText(displayText(text).section(QLatin1Char('\n'), 0, 24) +
-                QStringLiteral("\n…"));
+    box.setText(displayText(text).section(QLatin1Char('\n'), 0, 24) + QStringLiteral("\n…"));
     box.setDetailedText(text);
 }
 } // namespace
@@ -112,16 +111,15 @@ QString QtDialogs::saveFile(const QString& title, const QString& filter) {
     // The name is used exactly as chosen: no default suffix, and the caller
     // asks its own overwrite question.
     return QDir::toNativeSeparators(QFileDialog::getSaveFileName(
-        owner(), title, QString(), qtFilter(filter), nullptr,
-        QFileDialog::DontConfirmOverwrite));
+        owner(), title, QString(), qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 QString QtDialogs::browseForFolder(QWidget* owner, const QString& prompt,
                                    const QString& startFolder) {
     const QString start =
         !startFolder.isEmpty() && QFileInfo(startFolder).isDir() ? startFolder : QString();
-    const QString chosen = QFileDialog::getExistingDirectory(owner ? owner : this->owner(),
-                                                             prompt, start);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(owner ? owner : this->owner(), prompt, start);
     if (chosen.isEmpty())
         return QString();
     QString path = QDir::toNativeSeparators(QDir::cleanPath(chosen));
@@ -132,9 +130,10 @@ QString QtDialogs::browseForFolder(QWidget* owner, const QString& prompt,
 }
 
 void QtDialogs::openUrl(const QString& urlOrFolder) {
-    const QUrl url = QFileInfo(urlOrFolder).isAbsolute() && !urlOrFolder.contains(QStringLiteral("://"))
-                         ? QUrl::fromLocalFile(urlOrFolder)
-                         : QUrl(urlOrFolder);
+    const QUrl url =
+        QFileInfo(urlOrFolder).isAbsolute() && !urlOrFolder.contains(QStringLiteral("://"))
+            ? QUrl::fromLocalFile(urlOrFolder)
+            : QUrl(urlOrFolder);
     QDesktopServices::openUrl(url);
 }
 

@@ -84,8 +84,8 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(const Call& call) {
     if (script_.isEmpty() || script_.first().kind != call.kind) {
         if (!lenient_)
             ADD_FAILURE() << "unexpected " << kindName(call.kind) << " \""
-                          << call.text.toStdString() << "\" titled \""
-                          << call.title.toStdString() << "\""
+                          << call.text.toStdString() << "\" titled \"" << call.title.toStdString()
+                          << "\""
                           << (script_.isEmpty() ? std::string(" (script empty)")
                                                 : std::string(" (script expects a ") +
                                                       kindName(script_.first().kind) + ")");
@@ -102,8 +102,8 @@ void ScriptedDialogs::message(const QString& text, const QString& title, Message
 }
 
 bool ScriptedDialogs::question(const QString& text, const QString& title, bool yesIsDefault) {
-    const auto answer = take({Kind::Question, text, title, MessageIcon::None, yesIsDefault, {}, {},
-                              nullptr});
+    const auto answer =
+        take({Kind::Question, text, title, MessageIcon::None, yesIsDefault, {}, {}, nullptr});
     return answer && answer->yes;
 }
 
@@ -127,7 +127,8 @@ QString ScriptedDialogs::openFile(const QString& title, const QString& filter) {
 }
 
 QString ScriptedDialogs::saveFile(const QString& title, const QString& filter) {
-    const auto answer = take({Kind::Save, {}, title, MessageIcon::None, false, {}, filter, nullptr});
+    const auto answer =
+        take({Kind::Save, {}, title, MessageIcon::None, false, {}, filter, nullptr});
     return answer ? answer->text.value_or(QString()) : QString();
 }
 

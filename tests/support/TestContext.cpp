@@ -25,8 +25,12 @@ AppContext TestContext::context(OfficeBridge* office) {
     return ctx;
 }
 
-void TestContext::reopenSettings() { settings = std::make_unique<QSettingsStore>(settingsFile); }
+void TestContext::reopenSettings() {
+    settings = std::make_unique<QSettingsStore>(settingsFile);
+}
 
-QString TestContext::builtProgramFolder() { return QStringLiteral(TESSALINE_PROGRAM_DIR); }
+QString TestContext::builtProgramFolder() {
+    return QStringLiteral(TESSALINE_PROGRAM_DIR);
+}
 
 } // namespace tess::test

@@ -15,14 +15,14 @@ namespace tess::test {
 struct TestContext {
     TestContext();
 
-    QTemporaryDir dir;            // holds settings.ini, program/ and desktop/
-    QString programFolder;        // dir/program (created, empty)
-    QString desktop;              // dir/desktop/ (created), with trailing separator
-    QString settingsFile;         // dir/settings.ini
+    QTemporaryDir dir;     // holds settings.ini, program/ and desktop/
+    QString programFolder; // dir/program (created, empty)
+    QString desktop;       // dir/desktop/ (created), with trailing separator
+    QString settingsFile;  // dir/settings.ini
     ScriptedDialogs dialogs;
     std::unique_ptr<QSettingsStore> settings;
-    int draw = 50;                // what the dice roll
-    QList<double> waits;          // every pause asked for
+    int draw = 50;       // what the dice roll
+    QList<double> waits; // every pause asked for
 
     AppContext context(OfficeBridge* office = nullptr);
     // A fresh store on the same file, as a restarted program sees it.
