@@ -51,6 +51,8 @@ QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+constexpr int kPathFileAccessError = 75;
+
 } // namespace
 
 QString decodeTextFileBytes(const QByteArray& bytes) {
@@ -71,12 +73,12 @@ QString decodeTextFileBytes(const QByteArray& bytes) {
 QString ReadTextFile(const QString& path) {
     if (!FileExists(path))
         return QString();
+    if (QFileInfo(path).isDir())
+        throw Failure(QStringLiteral("Path/File access error: ") + nativePath(path),
+                      kPathFileAccessError);
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("The file %1 could not be opened: %2")
-                          .arg(nativePath(path), QFileInfo(path).isDir()
-                                                     ? QStringLiteral("it is a folder")
-                                                     : file.errorString()),
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Permission denied: ") + nativePath(path),
                       ErrorNumber::PermissionDenied);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -123,11 +125,17 @@ void SaveSetsFile(Dialogs& dialogs, const QString& path, const QStringList& find
                           applicationTitle()))
         return;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Failure(QStringLiteral("The file %1 could not be created: %2")
-                          .arg(nativePath(path), file.errorString()),
-                      QFileInfo(path).absoluteDir().exists() ? ErrorNumber::PermissionDenied
-                                                             : ErrorNumber::PathNotFound);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            throw Failure(QStringLiteral("Path/File access error: ") + nativePath(path),
+                          kPathFileAccessError);
+        if (!info.absoluteDir().exists())
+            throw Failure(QStringLiteral("Path not found: ") + nativePath(path),
+                          ErrorNumber::PathNotFound);
+        throw Failure(QStringLiteral("Permission denied: ") + nativePath(path),
+                      ErrorNumber::PermissionDenied);
+    }
     const QByteArray bytes = setsFileBytes(finds, replaces);
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw Failure(QStringLiteral("The file %1 could not be written: %2")
