@@ -1,12 +1,38 @@
 #include "filelist/FileListActions.h"
 
+#include "filelist/AddFilesDialog.h"
+#include "filelist/FileDrop.h"
+#include "filelist/FileListView.h"
+#include "filelist/FolderScan.h"
+#include "filelist/ListReorder.h"
 #include "shell/Form1.h"
 
 namespace tess {
 
-// Placeholders until the file-list work lands.
-void addCalcFiles(Form1&) {}
-void addFolderFiles(Form1&) {}
-void attachFileListHandlers(Form1&) {}
+void addCalcFiles(Form1& form) {
+    AddFilesFromDialog(form.fileList(), form.dialogs());
+}
+
+void addFolderFiles(Form1& form) {
+    AddAllFilesInFolder({form.fileList(), form.dialogs(), form.settings(), form.pointer(), &form});
+}
+
+void attachFileListHandlers(Form1& form) {
+    FileListView* view = form.ListView1;
+    auto* reorder =
+        new ListReorder(view, form.context().programFolder + QStringLiteral("/drag.ico"));
+    FileListView::Handlers handlers;
+    handlers.dragOver = [](const QMimeData* data) { return ListView1_OLEDragOver(data); };
+    handlers.drop = [&form](const QMimeData* data) {
+        ListView1_OLEDragDrop(data, form.fileList(), form.dialogs());
+    };
+    handlers.itemClick = [reorder](QTreeWidgetItem* item) { reorder->ItemClick(item); };
+    handlers.mouseDown = [reorder](Qt::MouseButton, const QPoint&) { reorder->MouseDown(); };
+    handlers.mouseMove = [reorder](Qt::MouseButtons, const QPoint& position) {
+        reorder->MouseMove(position);
+    };
+    handlers.mouseUp = [reorder](Qt::MouseButton, const QPoint&) { reorder->MouseUp(); };
+    view->setHandlers(std::move(handlers));
+}
 
 } // namespace tess
