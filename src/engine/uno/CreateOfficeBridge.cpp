@@ -1,8 +1,14 @@
 #include "engine/uno/CreateOfficeBridge.h"
 
+#include "engine/uno/LibreOfficeBridge.h"
+
 namespace tess {
 
-// Placeholder until the LibreOffice bridge lands.
-std::unique_ptr<OfficeBridge> createOfficeBridge() { return nullptr; }
+std::unique_ptr<OfficeBridge> createOfficeBridge() {
+    uno::OfficeOptions options;
+    // Where the office is, when it is not on the PATH or in a usual folder.
+    options.officeLocation = qEnvironmentVariable("TESSALINE_SOFFICE");
+    return std::make_unique<uno::LibreOfficeBridge>(std::move(options));
+}
 
 } // namespace tess

@@ -1,0 +1,100 @@
+#include "engine/uno/OfficeProcess.h"
+
+#include "shell/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QUrl>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace tess::uno {
+
+OfficeProcess::OfficeProcess()
+    : profile_(QDir::temp().filePath(QStringLiteral("tessaline-office-XXXXXX"))) {}
+
+OfficeProcess::~OfficeProcess() {
+    kill();
+}
+
+void OfficeProcess::start(const OfficeInstallation& office, const QString& pipeName,
+                          std::chrono::milliseconds deadline) {
+    kill();
+    if (!profile_.isValid())
+        throw Failure(QStringLiteral("No private office profile could be made in the temporary "
+                                     "folder %1: %2.")
+                          .arg(QDir::toNativeSeparators(QDir::tempPath()), profile_.errorString()));
+
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(office.executable);
+    process->setArguments(
+        {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+         QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+         QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName),
+         QStringLiteral("-env:UserInstallation=%1")
+             .arg(QString::fromUtf8(QUrl::fromLocalFile(profile_.path()).toEncoded()))});
+    // Paths with letters beyond ASCII fail under the C locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process->setProcessEnvironment(environment);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+#if defined(Q_OS_LINUX)
+    // Should this program die without ending its office, the office ends too.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    process->start();
+    if (!process->waitForStarted(static_cast<int>(deadline.count())))
+        throw Failure(
+            QStringLiteral("The office program %1 could not be started: %2.")
+                .arg(QDir::toNativeSeparators(office.executable), process->errorString()));
+    process_ = std::move(process);
+    pipeName_ = pipeName;
+}
+
+bool OfficeProcess::endsWithin(int milliseconds) {
+    if (!process_ || process_->state() == QProcess::NotRunning)
+        return true;
+    return process_->waitForFinished(milliseconds);
+}
+
+int OfficeProcess::exitCode() const {
+    if (!process_ || process_->exitStatus() == QProcess::CrashExit)
+        return -1;
+    return process_->exitCode();
+}
+
+qint64 OfficeProcess::processId() const {
+    return process_ && process_->state() != QProcess::NotRunning ? process_->processId() : 0;
+}
+
+void OfficeProcess::kill() {
+    if (!process_)
+        return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(10000);
+    }
+    process_.reset();
+    removePipe();
+}
+
+void OfficeProcess::removePipe() {
+#if defined(Q_OS_UNIX)
+    // A killed office leaves its pipe behind in the temporary folder; the name
+    // is ours alone.
+    if (!pipeName_.isEmpty())
+        QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName_));
+#endif
+    pipeName_.clear();
+}
+
+} // namespace tess::uno
