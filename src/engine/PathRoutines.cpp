@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace tess {
 
@@ -24,23 +25,23 @@ QString GetExtension(const QString& path) {
     return path;
 }
 
-QString GetFileName(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QDir::separator());
-    return slash < 0 ? path : path.mid(slash + 1);
+QString GetFileName(const QString& path, QChar separator) {
+    const qsizetype last = path.lastIndexOf(separator);
+    return last < 0 ? path : path.mid(last + 1);
 }
 
-QString CollapseSeparators(const QString& path, QChar separator) {
-    const QString pair(2, separator);
-    auto collapsePairs = [&](const QString& text) {
+QString GetFileName(const QString& path) {
+    return GetFileName(path, QDir::separator());
+}
+
+QString CollapseSeparators(const QString& path, QChar separator, int leadingRun) {
+    auto collapsePairs = [&](QStringView text) {
         QString result;
         result.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == separator && i + 1 < text.size() && text[i + 1] == separator) {
-                result += separator;
+            result += text[i];
+            if (text[i] == separator && i + 1 < text.size() && text[i + 1] == separator)
                 ++i; // the pair is consumed: no overlap
-            } else {
-                result += text[i];
-            }
         }
         return result;
     };
@@ -49,18 +50,24 @@ QString CollapseSeparators(const QString& path, QChar separator) {
     qsizetype k = 1;
     while (k < path.size() && path[k] == separator)
         ++k;
-    return pair + collapsePairs(path.mid(k));
+    return QString(leadingRun, separator) + collapsePairs(QStringView(path).mid(k));
 }
 
 QString CollapseBackslashes(const QString& path) {
-    return CollapseSeparators(path, QDir::separator());
+#if defined(Q_OS_WIN)
+    return CollapseSeparators(path, QDir::separator(), 2);
+#else
+    return CollapseSeparators(path, QDir::separator(), 1);
+#endif
 }
 
 void ForceDeleteFile(const QString& path) {
     QFile file(path);
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    if (file.exists())
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     if (!file.remove())
-        throw Failure(file.errorString());
+        throw Failure(QStringLiteral("%1 could not be deleted: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 void DeleteFileQuietly(const QString& path) {
@@ -71,6 +78,21 @@ void DeleteFileQuietly(const QString& path) {
     } catch (...) {
         // Quiet by design: a file left in place shows up in the next step.
     }
+}
+
+QString FileUrl(const QString& path) {
+    QString local = QDir::fromNativeSeparators(path);
+    if (QDir::isRelativePath(local))
+        local = QDir::currentPath() + QLatin1Char('/') + local;
+#if !defined(Q_OS_WIN)
+    // "//folder" would become a URL with the host "folder".
+    qsizetype slashes = 0;
+    while (slashes < local.size() && local[slashes] == QLatin1Char('/'))
+        ++slashes;
+    if (slashes > 1)
+        local.remove(0, slashes - 1);
+#endif
+    return QUrl::fromLocalFile(local).toString(QUrl::FullyEncoded);
 }
 
 } // namespace tess

@@ -1,0 +1,95 @@
+#include "engine/OutputFiles.h"
+
+#include "engine/PathRoutines.h"
+#include "shell/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <filesystem>
+#include <system_error>
+
+namespace tess {
+
+QString FinalOutputName(const QString& fileName) {
+    const QString extension = GetExtension(fileName);
+    if (extension == fileName) // no dot after the first character
+        return fileName + QStringLiteral(".ods");
+    return fileName.chopped(extension.size()) + QStringLiteral("ods");
+}
+
+QString FolderOfPath(const QString& path) {
+    const qsizetype last = path.lastIndexOf(QDir::separator());
+    if (last < 0)
+        return QStringLiteral(".");
+    if (last == 0)
+        return path.left(1);
+    return path.left(last);
+}
+
+QString TemporaryOutput::namePrefix() {
+    return QStringLiteral(".~tessaline-");
+}
+
+TemporaryOutput::~TemporaryOutput() {
+    discard();
+}
+
+void TemporaryOutput::create(const QString& folder) {
+    discard();
+    QString lastError;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = namePrefix() +
+                             QString::number(QRandomGenerator::global()->generate64(), 36) +
+                             QStringLiteral(".ods");
+        const QString candidate =
+            folder.endsWith(QDir::separator()) ? folder + name : folder + QDir::separator() + name;
+        QFile file(candidate);
+        // NewOnly: the system guarantees that the file did not exist before.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            path_ = candidate;
+            return;
+        }
+        lastError = file.errorString();
+        if (!QFile::exists(candidate))
+            break; // not a clash: the folder refuses new files
+    }
+    throw Failure(QStringLiteral("No temporary file could be created in %1: %2")
+                      .arg(QDir::toNativeSeparators(folder), lastError));
+}
+
+void TemporaryOutput::moveOver(const QString& finalPath) {
+    if (path_.isEmpty())
+        throw Failure(QStringLiteral("There is no stored copy to move to %1.")
+                          .arg(QDir::toNativeSeparators(finalPath)));
+#if defined(Q_OS_WIN)
+    // Windows refuses to replace a read-only file.
+    QFile target(finalPath);
+    if (target.exists() && !(target.permissions() & QFileDevice::WriteUser))
+        target.setPermissions(target.permissions() | QFileDevice::WriteUser);
+#endif
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(path_.toStdU16String()),
+                            std::filesystem::path(finalPath.toStdU16String()), error);
+    if (error)
+        throw Failure(
+            QStringLiteral("%1 could not be replaced: %2")
+                .arg(QDir::toNativeSeparators(finalPath), QString::fromLocal8Bit(error.message())));
+    path_.clear();
+}
+
+void TemporaryOutput::discard() {
+    if (path_.isEmpty())
+        return;
+    // No event handling here: this also runs while a file is abandoned.
+    if (QFile::exists(path_) && !QFile::remove(path_)) {
+        try {
+            ForceDeleteFile(path_);
+        } catch (const Failure&) {
+        }
+    }
+    path_.clear();
+}
+
+} // namespace tess

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace tess {
+
+class OfficeBridge;
+class RunInputs;
+
+// One failed statement of a file: its line label and what went wrong.
+struct StepFailure {
+    int label = 0;
+    QString description;
+};
+
+// What became of one listed file.
+struct FileOutcome {
+    int position = 0;     // 1-based place in the list
+    QString path;         // as listed
+    QString outputPath;   // where the processed copy was meant to go
+    bool written = false; // the processed copy is at outputPath
+    bool retried = false; // the office died and the file was processed again
+    QList<StepFailure> failures;
+
+    bool ok() const { return failures.isEmpty() && written; }
+};
+
+// Told about a run as it goes.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    // The run read the number of files it covers.
+    virtual void runStarted(int /*total*/) {}
+    // A statement failed; the run goes on with the next one once this returns.
+    virtual void stepFailed(int label, std::exception_ptr error) = 0;
+    // The office died during a file, which is now processed again.
+    virtual void retrying(const FileOutcome&) {}
+    // A file is finished; `done` files of `total` are through.
+    virtual void fileDone(int /*done*/, int /*total*/, const FileOutcome&) {}
+};
+
+// The loop of "Start Replacing" over the listed files, statement by
+// statement with the labels of its error reports: every file is loaded hidden
+// into the office, each find/replace set is dispatched as one replace-all,
+// the document is stored as OpenDocument under a temporary name in the output
+// folder, closed, and the copy is moved over the final name in one step.
+// A failing statement is reported and the run goes on with the next one; a
+// file during which the office died is processed once more with a fresh
+// office before anything is reported.
+class ReplacementRun {
+public:
+    ReplacementRun(OfficeBridge* office, RunInputs& inputs, RunObserver& observer);
+
+    // The pause between loading a file and its first dispatch, and the
+    // routine that waits (it keeps the window responsive).
+    void setPause(double seconds, std::function<void(double)> wait);
+
+    // Processes every file; returns their outcomes in list order.
+    QList<FileOutcome> run();
+
+    // The labels of the statements of one file.
+    enum Label {
+        PumpEvents = 112,
+        ReadPath = 114,
+        ObtainServiceManager = 116,
+        CreateDesktop = 118,
+        LoadDocument = 120,
+        CreateDispatcher = 122,
+        GetController = 124,
+        GetFrame = 126,
+        Pause = 128,
+        ChooseSets = 130,
+        FirstTabArguments = 132, // 132 to 162, index k at 132 + 2k
+        FirstTabMatchCase = 164, // 164 test, 166 ticked, 168 not ticked
+        FirstTabCommand = 170,
+        FirstTabDispatch = 172,
+        ReadSetCount = 176,
+        SecondTabArguments = 178, // 178 to 208
+        SecondTabMatchCase = 210, // 210, 212, 214
+        SecondTabCommand = 216,
+        SecondTabDispatch = 218,
+        FinalName = 222,
+        ReadOutputFolder = 224,
+        OutputPath = 226,
+        CreateTemporary = 228,
+        StoreUrl = 232,
+        Store = 234,
+        Close = 236,
+        FinalPath = 238,
+        MoveOver = 240,
+        Release = 242,
+    };
+
+private:
+    struct Attempt;
+    class Retry {};
+
+    void processFile();
+    void attempt(FileOutcome& outcome);
+    void dispatchSet(Attempt& state, int firstLabel, const std::function<QString()>& find,
+                     const std::function<QString()>& replace);
+    bool step(int label, const std::function<void()>& statement);
+    bool check(int label, const std::function<bool()>& condition);
+    void failed(int label, std::exception_ptr error);
+    OfficeBridge& office();
+
+    OfficeBridge* office_;
+    RunInputs& inputs_;
+    RunObserver& observer_;
+    double pauseSeconds_ = 0;
+    std::function<void(double)> wait_;
+    FileOutcome* current_ = nullptr;
+    bool mayRetry_ = false;
+};
+
+} // namespace tess

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+// What a replacement run reads, each at the moment it needs it: the main
+// window hands out its controls, the batch command its arguments.
+class RunInputs {
+public:
+    virtual ~RunInputs() = default;
+
+    // The number of files, read once at the start of a run.
+    virtual int fileCount() = 0;
+    // The path of file `position` (1-based).
+    virtual QString filePath(int position) = 0;
+    // The output folder, read for every file.
+    virtual QString outputFolder() = 0;
+
+    // 0: the single pair; 1: the sets list; anything else: no set.
+    virtual int selectedTab() = 0;
+    virtual QString singleFind() = 0;
+    virtual QString singleReplace() = 0;
+    // The sets list: its count, read once per file, and set `index` (0-based).
+    virtual int setCount() = 0;
+    virtual QString setFind(int index) = 0;
+    virtual QString setReplace(int index) = 0;
+    virtual bool matchCase() = 0;
+
+    // One pass of the event handling before every file.
+    virtual void processEvents() {}
+    // True when the run must end before its next file (the window closed).
+    virtual bool stopRequested() { return false; }
+};
+
+} // namespace tess

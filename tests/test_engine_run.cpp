@@ -1,0 +1,598 @@
+#include "TestContext.h"
+#include "engine/FakeOfficeBridge.h"
+#include "engine/OutputFiles.h"
+#include "engine/PathRoutines.h"
+#include "engine/RunSummary.h"
+#include "sets/SetsList.h"
+#include "shell/ErrorReport.h"
+#include "shell/Form1.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tess;
+using tess::test::TestContext;
+using Fault = FakeOfficeBridge::Fault;
+
+namespace {
+
+const QString RunId = QStringLiteral("Gridmend2021/08/31.Form1.PushButton7_Click");
+
+// The search arguments as the office expects them, written out in full.
+PropertyList expectedSearch(const QString& find, const QString& replace, std::int16_t flags) {
+    using S = std::int16_t;
+    return {
+        {"SearchItem.StyleFamily", S(2)},
+        {"SearchItem.CellType", S(0)},
+        {"SearchItem.RowDirection", true},
+        {"SearchItem.AllTables", true},
+        {"SearchItem.Backward", false},
+        {"SearchItem.Pattern", false},
+        {"SearchItem.Content", false},
+        {"SearchItem.AsianOptions", false},
+        {"SearchItem.AlgorithmType", S(0)},
+        {"SearchItem.SearchFlags", std::int32_t(65536)},
+        {"SearchItem.SearchString", find},
+        {"SearchItem.ReplaceString", replace},
+        {"SearchItem.Locale", S(255)},
+        {"SearchItem.ChangedChars", S(2)},
+        {"SearchItem.DeletedChars", S(2)},
+        {"SearchItem.InsertedChars", S(2)},
+        {"SearchItem.TransliterateFlags", flags},
+        {"SearchItem.Command", S(3)},
+    };
+}
+
+QString withoutTemporaryNames(QString text) {
+    static const QRegularExpression temporary(QStringLiteral("\\.~tessaline-[0-9a-z]+\\.ods"));
+    return text.replace(temporary, QStringLiteral("<temp>"));
+}
+
+QList<int> labelsOf(const QStringList& reports) {
+    static const QRegularExpression line(QStringLiteral(" at line (\\d+)\r\r"));
+    QList<int> labels;
+    for (const QString& text : reports)
+        if (const auto match = line.match(text); match.hasMatch())
+            labels << match.captured(1).toInt();
+    return labels;
+}
+
+struct Run : ::testing::Test {
+    TestContext t;
+    FakeOfficeBridge office;
+    std::unique_ptr<Form1> form;
+    QTemporaryDir root;
+    QString in;
+    QString out;
+
+    void SetUp() override {
+        in = root.filePath("in");
+        out = root.filePath("out");
+        QDir().mkpath(in);
+        QDir().mkpath(out);
+        form = std::make_unique<Form1>(t.context(&office));
+        form->Text3->setText(out);
+    }
+
+    QString addInput(const QString& name, const QString& folder = QString()) {
+        const QString path = (folder.isEmpty() ? in : folder) + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("input " + name.toUtf8());
+        form->fileList().append(path);
+        return path;
+    }
+    void setSingle(const QString& find, const QString& replace) {
+        form->TabControl1->setCurrentIndex(0);
+        form->Text1->setPlainText(find);
+        form->Text2->setPlainText(replace);
+    }
+    void click() { form->PushButton7->click(); }
+
+    // Every name in a folder, hidden ones included.
+    static QStringList entries(const QString& folder) {
+        QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
+    static QString read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                              : QStringLiteral("<missing>");
+    }
+    static QString stored(const QString& input, const QStringList& replacements) {
+        return FakeOfficeBridge::storedText(FileUrl(input), replacements);
+    }
+    QString report(const QString& description, int label) {
+        return errorReportText(description, RunId, label);
+    }
+};
+
+} // namespace
+
+TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
+    const QString input = addInput("Prices 1#.sxc");
+    setSingle("a", "z");
+    t.dialogs.expectMessage();
+
+    click();
+
+    const QString loadUrl = FileUrl(input);
+    const QString storeUrl = FileUrl(out) + "/<temp>";
+    const QStringList expected = {
+        "serviceManager()",
+        "createInstance(ServiceManager#1, com.sun.star.frame.Desktop)",
+        "loadComponentFromURL(Desktop#1, " + loadUrl + ", _blank, 0:short, [Hidden=true:bool])",
+        "createInstance(ServiceManager#1, com.sun.star.frame.DispatchHelper)",
+        "getCurrentController(Document#1)",
+        "getFrame(Controller#1)",
+        "executeDispatch(DispatchHelper#1, Frame#1, .uno:ExecuteSearch, , 0:long, [",
+        "storeToURL(Document#1, " + storeUrl + ", [FilterName=calc8:string])",
+        "close(Document#1, true)",
+    };
+    QStringList actual;
+    for (const QString& text : office.callTexts())
+        actual << withoutTemporaryNames(text);
+    ASSERT_EQ(actual.size(), expected.size()) << actual.join("\n").toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(actual[i].startsWith(expected[i])) << actual[i].toStdString();
+    EXPECT_EQ(office.callsNamed("executeDispatch").value(0).properties,
+              expectedSearch("a", "z", 1280));
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").value(0).properties,
+              PropertyList{MakePropertyValue("Hidden", true)});
+    EXPECT_EQ(office.callsNamed("storeToURL").value(0).properties,
+              PropertyList{MakePropertyValue("FilterName", QStringLiteral("calc8"))});
+
+    EXPECT_EQ(t.waits, QList<double>{2.0});
+    ASSERT_EQ(t.dialogs.calls().size(), 1);
+    EXPECT_EQ(t.dialogs.calls()[0].text, "Done.");
+    EXPECT_EQ(t.dialogs.calls()[0].title, applicationTitle());
+    EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None);
+    EXPECT_EQ(entries(out), QStringList{"Prices 1#.ods"});
+    EXPECT_EQ(read(out + "/Prices 1#.ods"), stored(input, {"a -> z"}));
+    EXPECT_EQ(office.openDocuments(), 0);
+    EXPECT_EQ(form->pointer().value(), MousePointer::Default);
+    EXPECT_FALSE(form->IsRunning);
+    EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->maximum());
+}
+
+TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
+    const QString first = addInput("a.ods");
+    const QString second = addInput("b.stc");
+    form->setsList().append("hi", "hello");
+    form->setsList().append("", "");
+    form->setsList().append("peter", "pete");
+    form->TabControl1->setCurrentIndex(1);
+    form->Check4->setChecked(true);
+    t.dialogs.expectMessage();
+
+    click();
+
+    const QStringList perFile = {"serviceManager",
+                                 "createInstance",
+                                 "loadComponentFromURL",
+                                 "createInstance",
+                                 "getCurrentController",
+                                 "getFrame",
+                                 "executeDispatch",
+                                 "executeDispatch",
+                                 "executeDispatch",
+                                 "storeToURL",
+                                 "close"};
+    EXPECT_EQ(office.callNames(), perFile + perFile);
+    const auto dispatches = office.callsNamed("executeDispatch");
+    ASSERT_EQ(dispatches.size(), 6);
+    const PropertyList sets[] = {expectedSearch("hi", "hello", 1024), expectedSearch("", "", 1024),
+                                 expectedSearch("peter", "pete", 1024)};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(dispatches[i].properties, sets[i % 3]) << i;
+        // The second file works on its own objects.
+        EXPECT_EQ(dispatches[i].arguments.mid(0, 2),
+                  (QStringList{QString("DispatchHelper#%1").arg(i / 3 + 1),
+                               QString("Frame#%1").arg(i / 3 + 1)}));
+    }
+    EXPECT_EQ(t.waits, (QList<double>{2.0, 2.0}));
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
+    EXPECT_EQ(read(out + "/b.ods"), stored(second, {"hi -> hello", " -> ", "peter -> pete"}));
+    EXPECT_EQ(read(out + "/a.ods"), stored(first, {"hi -> hello", " -> ", "peter -> pete"}));
+}
+
+TEST_F(Run, SecondTabWithAnEmptySetsListStillStoresEveryFile) {
+    addInput("a.sdc");
+    form->TabControl1->setCurrentIndex(1);
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(office.callsNamed("executeDispatch").size(), 0);
+    EXPECT_EQ(office.callsNamed("storeToURL").size(), 1);
+    EXPECT_EQ(entries(out), QStringList{"a.ods"});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+}
+
+TEST_F(Run, FirstTabSendsEmptyTextsUncheckedAndIgnoresTheSetsList) {
+    addInput("a.ods");
+    form->setsList().append("x", "y");
+    setSingle("", "");
+    t.dialogs.expectMessage();
+
+    click();
+
+    const auto dispatches = office.callsNamed("executeDispatch");
+    ASSERT_EQ(dispatches.size(), 1);
+    EXPECT_EQ(dispatches[0].properties, expectedSearch("", "", 1280));
+}
+
+TEST_F(Run, RefusesAnEmptyListFirstThenAMissingFolder) {
+    QFile file(root.filePath("plain.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case {
+        bool withFile;
+        QString folder;
+        QString message;
+    };
+    const Case cases[] = {
+        {false, out, "No files added."},
+        {false, "", "No files added."},
+        {false, root.filePath("missing"), "No files added."},
+        {true, "", "Folder does not exist. Please select another folder."},
+        {true, root.filePath("missing"), "Folder does not exist. Please select another folder."},
+        {true, root.filePath("plain.txt"), "Folder does not exist. Please select another folder."},
+    };
+    for (const Case& c : cases) {
+        form->fileList().clear();
+        if (c.withFile)
+            form->fileList().append(root.filePath("plain.txt"));
+        form->Text3->setText(c.folder);
+        form->pointer().set(MousePointer::Custom);
+        t.dialogs.clear();
+        t.dialogs.expectMessage();
+
+        click();
+
+        ASSERT_EQ(t.dialogs.calls().size(), 1) << c.folder.toStdString();
+        EXPECT_EQ(t.dialogs.calls()[0].text, c.message);
+        EXPECT_EQ(t.dialogs.calls()[0].title, applicationTitle());
+        EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None);
+        EXPECT_EQ(form->pointer().value(), MousePointer::Custom);
+        EXPECT_FALSE(form->IsRunning);
+    }
+    EXPECT_TRUE(office.calls().isEmpty());
+}
+
+TEST_F(Run, ASecondClickDuringARunDoesNothing) {
+    addInput("a.ods");
+    addInput("b.ods");
+    setSingle("a", "z");
+    int nestedClicks = 0;
+    t.waits.clear();
+    // From the pause...
+    form->context().waitSeconds = [&](double) {
+        const qsizetype before = office.calls().size();
+        EXPECT_EQ(form->pointer().value(), MousePointer::Busy);
+        EXPECT_TRUE(form->IsRunning);
+        click();
+        ++nestedClicks;
+        EXPECT_EQ(office.calls().size(), before);
+    };
+    // ...and from inside an error report.
+    office.failCall("storeToURL", 1);
+    t.dialogs
+        .expectMessage([&] {
+            const qsizetype before = office.calls().size();
+            click();
+            ++nestedClicks;
+            EXPECT_EQ(office.calls().size(), before);
+        })
+        .expectMessage() // the move at 240, which has nothing to move
+        .expectMessage();
+
+    click();
+
+    EXPECT_EQ(nestedClicks, 3);
+    EXPECT_EQ(labelsOf(t.dialogs.messageTexts()), (QList<int>{234, 240}));
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
+    EXPECT_FALSE(form->IsRunning);
+
+    // The guard is down again afterwards.
+    office.clearCalls();
+    t.dialogs.expectMessage();
+    form->context().waitSeconds = [](double) {};
+    click();
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
+}
+
+TEST_F(Run, AFailingCallIsReportedWithItsLabelAndWhatDependsOnItFailsInTurn) {
+    struct Case {
+        const char* call;
+        int nth;
+        int tab;
+        QList<int> labels;
+        bool written;
+    };
+    const Case cases[] = {
+        {"serviceManager", 1, 0, {116, 118, 120, 122, 124, 126, 172, 234, 236, 240}, false},
+        {"createInstance", 1, 0, {118, 120, 124, 126, 172, 234, 236, 240}, false},
+        {"loadComponentFromURL", 1, 0, {120, 124, 126, 172, 234, 236, 240}, false},
+        {"createInstance", 2, 0, {122, 172}, true},
+        {"getCurrentController", 1, 0, {124, 126, 172}, true},
+        {"getFrame", 1, 0, {126, 172}, true},
+        {"executeDispatch", 1, 0, {172}, true},
+        {"executeDispatch", 1, 1, {218}, true},
+        {"storeToURL", 1, 1, {234, 240}, false},
+        {"close", 1, 0, {236}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " on tab " + std::to_string(c.tab));
+        FakeOfficeBridge fresh;
+        form = std::make_unique<Form1>(t.context(&fresh));
+        form->Text3->setText(out);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        const QString input = addInput("a.ods");
+        form->setsList().append("a", "z");
+        form->TabControl1->setCurrentIndex(c.tab);
+        fresh.failCall(c.call, c.nth, Fault::Failure, "scripted failure");
+        t.dialogs.clear();
+        for (qsizetype i = 0; i <= c.labels.size(); ++i)
+            t.dialogs.expectMessage();
+
+        click();
+
+        QStringList texts = t.dialogs.messageTexts();
+        ASSERT_EQ(texts.size(), c.labels.size() + 1);
+        EXPECT_EQ(texts.takeFirst(), report("scripted failure", c.labels.first()));
+        EXPECT_EQ(labelsOf(texts), c.labels.mid(1));
+        EXPECT_EQ(texts.last(), "Done.\r\n\r\n1 of 1 file failed:\r\n" + input);
+        EXPECT_EQ(entries(out), c.written ? QStringList{"a.ods"} : QStringList{});
+        EXPECT_EQ(fresh.openDocuments(), c.call == QLatin1String("close") ? 1 : 0);
+        EXPECT_EQ(form->pointer().value(), MousePointer::Default);
+    }
+}
+
+TEST_F(Run, DependentFailuresSayWhatWasMissing) {
+    const QString input = addInput("a.ods");
+    setSingle("a", "z");
+    office.failCall("loadComponentFromURL", 1, Fault::Failure, "a.ods is password protected");
+    for (int i = 0; i < 8; ++i)
+        t.dialogs.expectMessage();
+
+    click();
+
+    const QString notStored = out + "/a.ods was not written: the document was not stored.";
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report("a.ods is password protected", 120),
+                           report("The document was not loaded.", 124),
+                           report("The document has no controller.", 126),
+                           report("The document has no frame.", 172),
+                           report("The document was not loaded.", 234),
+                           report("The document was not loaded.", 236), report(notStored, 240),
+                           "Done.\r\n\r\n1 of 1 file failed:\r\n" + input}));
+}
+
+TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
+    form = std::make_unique<Form1>(t.context(nullptr));
+    form->Text3->setText(out);
+    addInput("a.ods");
+    for (int i = 0; i < 11; ++i)
+        t.dialogs.expectMessage();
+
+    click();
+
+    const QStringList texts = t.dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 11);
+    EXPECT_EQ(texts[0],
+              report("The office suite is not available: no office bridge was set up.", 116));
+    EXPECT_TRUE(texts[10].startsWith("Done.\r\n\r\n1 of 1 file failed:"));
+    EXPECT_EQ(entries(out), QStringList{});
+}
+
+TEST_F(Run, AFailedLoadOrStoreKeepsTheExistingOutputAndLeavesNoTemporaryFile) {
+    struct Case {
+        const char* call;
+        bool writeFirst;
+        int reports;
+    };
+    const Case cases[] = {
+        {"loadComponentFromURL", false, 7}, {"storeToURL", false, 2}, {"storeToURL", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + (c.writeFirst ? " after writing" : ""));
+        FakeOfficeBridge fresh;
+        form = std::make_unique<Form1>(t.context(&fresh));
+        form->Text3->setText(out);
+        addInput("Prices.sxc");
+        QFile::remove(out + "/Prices.ods");
+        QFile old(out + "/Prices.ods");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own copy");
+        old.close();
+        QFile sxw(out + "/Prices.sxw");
+        ASSERT_TRUE(sxw.open(QIODevice::WriteOnly));
+        sxw.write("the user's own text document");
+        sxw.close();
+        fresh.failCall(c.call, 1, Fault::Failure, "scripted failure", c.writeFirst);
+        t.dialogs.clear();
+        for (int i = 0; i <= c.reports; ++i)
+            t.dialogs.expectMessage();
+
+        click();
+
+        EXPECT_EQ(t.dialogs.messageTexts().size(), c.reports + 1);
+        EXPECT_EQ(read(out + "/Prices.ods"), "the user's own copy");
+        EXPECT_EQ(read(out + "/Prices.sxw"), "the user's own text document");
+        EXPECT_EQ(entries(out), (QStringList{"Prices.ods", "Prices.sxw"}));
+    }
+}
+
+TEST_F(Run, OutputFolderEqualToTheInputFolder) {
+    const QString input = addInput("Prices.ods");
+    form->Text3->setText(in);
+    setSingle("a", "z");
+
+    // A failed store leaves the input as it was...
+    office.failCall("storeToURL", 1);
+    t.dialogs.expectMessage().expectMessage().expectMessage();
+    click();
+    EXPECT_EQ(read(input), "input Prices.ods");
+    EXPECT_EQ(entries(in), QStringList{"Prices.ods"});
+
+    // ...a successful one replaces it by its processed copy.
+    t.dialogs.expectMessage();
+    click();
+    EXPECT_EQ(read(input), stored(input, {"a -> z"}));
+    EXPECT_EQ(entries(in), QStringList{"Prices.ods"});
+    EXPECT_EQ(t.dialogs.messageTexts().last(), "Done.");
+}
+
+TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
+    const QString sub = in + "/sub.sxw";
+    QDir().mkpath(sub);
+    addInput("sxw ods.sxc.stc");
+    addInput("NoExtension");
+    addInput("Prices.ods");
+    addInput("Prices.ods", sub); // the later one wins
+    const QString outSxw = root.filePath("out.sxw");
+    QDir().mkpath(outSxw);
+    QFile old(outSxw + "/Prices.ods");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QFile::setPermissions(old.fileName(), QFileDevice::ReadOwner);
+    form->Text3->setText(outSxw + "/"); // the doubled separator collapses
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(entries(outSxw), (QStringList{"NoExtension.ods", "Prices.ods", "sxw ods.sxc.ods"}));
+    EXPECT_EQ(read(outSxw + "/Prices.ods"), stored(sub + "/Prices.ods", {" -> "}));
+    const auto stores = office.callsNamed("storeToURL");
+    ASSERT_EQ(stores.size(), 4);
+    EXPECT_TRUE(stores[0].arguments[1].startsWith(FileUrl(outSxw) + "/.~tessaline-"));
+}
+
+TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreBeforeAnythingIsReported) {
+    const QString first = addInput("a.ods");
+    const QString second = addInput("b.ods");
+    setSingle("a", "z");
+    office.failCall("close", 1, Fault::OfficeDied, "The office stopped answering.");
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(office.officeStarts(), 2);
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3);
+    EXPECT_EQ(t.waits.size(), 3);
+    EXPECT_EQ(read(out + "/a.ods"), stored(first, {"a -> z"}));
+    EXPECT_EQ(read(out + "/b.ods"), stored(second, {"a -> z"}));
+    EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
+}
+
+TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
+    const QString first = addInput("a.ods");
+    addInput("b.ods");
+    setSingle("a", "z");
+    QFile old(out + "/a.ods");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    office.failCall("executeDispatch", 1, Fault::OfficeDied, "The office died.");
+    office.failCall("executeDispatch", 2, Fault::OfficeDied, "The office died.");
+    for (int i = 0; i < 5; ++i)
+        t.dialogs.expectMessage();
+
+    click();
+
+    // After the second death the document's later calls find the office gone.
+    const QStringList texts = t.dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 5);
+    EXPECT_EQ(texts[0], report("The office died.", 172));
+    EXPECT_EQ(labelsOf(texts.mid(1, 3)), (QList<int>{234, 236, 240}));
+    EXPECT_EQ(texts[4], "Done.\r\n\r\n1 of 2 files failed:\r\n" + first);
+    EXPECT_EQ(office.officeStarts(), 3);
+    EXPECT_EQ(read(out + "/a.ods"), "old");
+    EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
+}
+
+TEST_F(Run, ControlsAreReadWhenNeededAndTheProgressBarFollowsTheFiles) {
+    addInput("a.ods");
+    addInput("b.ods");
+    addInput("c.ods");
+    setSingle("a", "z");
+    const QString out2 = root.filePath("out2");
+    QDir().mkpath(out2);
+    QList<int> progress;
+    int pause = 0;
+    form->context().waitSeconds = [&](double) {
+        progress << form->ProgressBar1->value();
+        if (++pause == 2) {
+            // Changes during the pause apply from this file on.
+            form->Text3->setText(out2);
+            form->Check4->setChecked(true);
+            form->Text1->setPlainText("b");
+            form->fileList().append(in + "/appended.ods");
+            form->fileList().setItemText(3, in + "/a.ods");
+        }
+    };
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(progress, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(form->ProgressBar1->maximum(), 3);
+    EXPECT_EQ(form->ProgressBar1->value(), 3);
+    const auto dispatches = office.callsNamed("executeDispatch");
+    ASSERT_EQ(dispatches.size(), 3);
+    EXPECT_EQ(dispatches[0].properties, expectedSearch("a", "z", 1280));
+    EXPECT_EQ(dispatches[1].properties, expectedSearch("b", "z", 1024));
+    EXPECT_EQ(entries(out), QStringList{"a.ods"});
+    EXPECT_EQ(entries(out2), (QStringList{"a.ods", "b.ods"}));
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3); // not the appended one
+}
+
+TEST_F(Run, ClosingTheWindowEndsTheRunBeforeTheNextFile) {
+    addInput("a.ods");
+    addInput("b.ods");
+    form->context().waitSeconds = [&](double) { form->close(); };
+
+    click();
+
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 1);
+    EXPECT_TRUE(t.dialogs.calls().isEmpty());
+    EXPECT_FALSE(form->IsRunning);
+    EXPECT_EQ(form->pointer().value(), MousePointer::Default);
+}
+
+TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
+    auto outcome = [](const QString& path, bool ok) {
+        FileOutcome result;
+        result.path = path;
+        result.written = ok;
+        if (!ok)
+            result.failures.append({120, "broken"});
+        return result;
+    };
+    EXPECT_EQ(doneMessage({outcome("/a.ods", true), outcome("/b.ods", true)}), "Done.");
+    EXPECT_EQ(
+        doneMessage({outcome("/a.ods", true), outcome("/b.ods", false), outcome("/c.ods", false)}),
+        "Done.\r\n\r\n2 of 3 files failed:\r\n/b.ods\r\n/c.ods");
+    QList<FileOutcome> many;
+    for (int i = 1; i <= MaxNamedFailures + 2; ++i)
+        many << outcome(QString("/f%1.ods").arg(i), false);
+    const QString text = doneMessage(many);
+    EXPECT_TRUE(text.startsWith("Done.\r\n\r\n22 of 22 files failed:\r\n/f1.ods\r\n"));
+    EXPECT_TRUE(text.endsWith("\r\n/f20.ods\r\n... and 2 more."));
+}
