@@ -1,0 +1,38 @@
+// tessaline-batch: the replacement run from the command line. Wiring only.
+#include "engine/BatchCommand.h"
+#include "engine/WaitSeconds.h"
+#include "engine/uno/CreateOfficeBridge.h"
+#include "engine/uno/LibreOfficeBridge.h"
+#include "shell/Failure.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tessaline-batch"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    tess::BatchOptions options;
+    try {
+        options = tess::parseBatchArguments(QCoreApplication::arguments().mid(1));
+    } catch (const tess::Failure& failure) {
+        err << "tessaline-batch: " << failure.description() << Qt::endl;
+        return tess::BatchCannotStart;
+    }
+
+    std::unique_ptr<tess::OfficeBridge> office;
+    if (!options.help)
+        office = tess::createOfficeBridge();
+    tess::BatchEnvironment environment;
+    environment.office = office.get();
+    environment.out = &out;
+    environment.err = &err;
+    environment.wait = tess::WaitSeconds;
+    if (options.verbose)
+        if (auto* libreOffice = dynamic_cast<tess::uno::LibreOfficeBridge*>(office.get()))
+            environment.officeProcessId = [libreOffice] { return libreOffice->officeProcessId(); };
+    return tess::runBatch(options, environment);
+}

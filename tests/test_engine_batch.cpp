@@ -1,0 +1,204 @@
+#include "QtPrinters.h"
+#include "engine/BatchCommand.h"
+#include "engine/FakeOfficeBridge.h"
+#include "engine/PathRoutines.h"
+#include "shell/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using namespace tess;
+using Fault = FakeOfficeBridge::Fault;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+QString failureOf(const QStringList& arguments) {
+    try {
+        parseBatchArguments(arguments);
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return "<accepted>";
+}
+
+struct Batch : ::testing::Test {
+    QTemporaryDir root;
+    FakeOfficeBridge office;
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    QList<double> waits;
+
+    int run(const QStringList& arguments, OfficeBridge* bridge) {
+        BatchEnvironment environment;
+        environment.office = bridge;
+        environment.out = &out;
+        environment.err = &err;
+        environment.wait = [this](double seconds) { waits << seconds; };
+        return runBatch(parseBatchArguments(arguments), environment);
+    }
+    int run(const QStringList& arguments) { return run(arguments, &office); }
+    QString path(const QString& relative) { return root.filePath(relative); }
+    QStringList outLines() { return outText.split('\n', Qt::SkipEmptyParts); }
+};
+
+} // namespace
+
+TEST(BatchArguments, ReadsEveryOption) {
+    const BatchOptions single =
+        parseBatchArguments({"a.ods", "--find", "x", "--replace", "", "--match-case", "--output",
+                             "out", "--pause", "0.5", "folder", "--verbose"});
+    EXPECT_EQ(single.inputs, (QStringList{"a.ods", "folder"}));
+    EXPECT_TRUE(single.singlePair);
+    EXPECT_EQ(single.find, "x");
+    EXPECT_EQ(single.replace, "");
+    EXPECT_TRUE(single.matchCase);
+    EXPECT_EQ(single.output, "out");
+    EXPECT_EQ(single.pauseSeconds, 0.5);
+    EXPECT_TRUE(single.verbose);
+
+    const BatchOptions sets =
+        parseBatchArguments({"--sets", "s.txt", "--separator", ",", "--output", "o", "--", "--x"});
+    EXPECT_FALSE(sets.singlePair);
+    EXPECT_EQ(sets.setsFile, "s.txt");
+    EXPECT_EQ(sets.separator, ",");
+    EXPECT_FALSE(sets.matchCase);
+    EXPECT_EQ(sets.pauseSeconds, 0);
+    EXPECT_EQ(sets.inputs, QStringList{"--x"});
+
+    EXPECT_TRUE(parseBatchArguments({"--help"}).help);
+}
+
+TEST(BatchArguments, RefusesWhatMakesNoSense) {
+    const std::pair<QStringList, QString> cases[] = {
+        {{"a.ods", "--find", "x", "--output", "o"}, "--find and --replace go together"},
+        {{"a.ods", "--output", "o"}, "Nothing to replace: give --find and --replace, or --sets"},
+        {{"a.ods", "--find", "x", "--replace", "y", "--sets", "s", "--output", "o"},
+         "Give either --find/--replace or --sets"},
+        {{"a.ods", "--find", "x", "--replace", "y"}, "--output is missing"},
+        {{"--find", "x", "--replace", "y", "--output", "o"}, "No files or folders given"},
+        {{"a.ods", "--find", "x", "--replace", "y", "--output", "o", "--pause", "soon"},
+         "--pause needs a number of seconds, not \"soon\""},
+        {{"a.ods", "--find", "x", "--replace", "y", "--output", "o", "--pause", "-1"},
+         "--pause needs a number of seconds, not \"-1\""},
+        {{"a.ods", "--find", "x", "--replace", "y", "--separator", ",", "--output", "o"},
+         "--separator belongs to --sets"},
+        {{"a.ods", "--sets", "s", "--separator", "", "--output", "o"},
+         "The separator must not be empty"},
+        {{"a.ods", "--find"}, "--find needs a value"},
+        {{"a.ods", "--frobnicate"}, "Unknown option --frobnicate"},
+    };
+    for (const auto& [arguments, message] : cases)
+        EXPECT_EQ(failureOf(arguments), message + " (see --help)")
+            << arguments.join(' ').toStdString();
+}
+
+TEST_F(Batch, WalksFoldersForSpreadsheetsAndReportsEveryFile) {
+    writeFile(path("in/b.ods"), "b");
+    writeFile(path("in/sub/c.SXC"), "c");
+    writeFile(path("in/sub/notes.txt"), "not a spreadsheet");
+    writeFile(path("in/deeper/x/d.stc"), "d");
+    writeFile(path("single.sdc"), "e");
+    QDir().mkpath(path("out"));
+    office.failCall("loadComponentFromURL", 4, Fault::Failure, "c.SXC is broken");
+
+    const int code = run(
+        {path("single.sdc"), path("in"), "--find", "a", "--replace", "z", "--output", path("out")});
+
+    EXPECT_EQ(code, BatchSomeFailed);
+    EXPECT_EQ(outLines(),
+              (QStringList{"ok      " + path("single.sdc") + " -> " + path("out/single.ods"),
+                           "ok      " + path("in/b.ods") + " -> " + path("out/b.ods"),
+                           "ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods"),
+                           "failed  " + path("in/sub/c.SXC") + ": c.SXC is broken",
+                           "Done: 4 files, 3 ok, 1 failed."}));
+    EXPECT_TRUE(errText.isEmpty());
+    EXPECT_EQ(waits, (QList<double>{0, 0, 0, 0}));
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"b.ods", "d.ods", "single.ods"})); // nothing for c.SXC
+}
+
+TEST_F(Batch, SetsFileGivesOneDispatchPerSetAndPauseAndCaseAreHonoured) {
+    writeFile(path("a.ods"), "a");
+    writeFile(path("sets.txt"), "title line\r\nhi;hello\r\n;\r\npeter;pete;dropped\n");
+    QDir().mkpath(path("out"));
+
+    const int code = run({path("a.ods"), "--sets", path("sets.txt"), "--separator", ";",
+                          "--match-case", "--pause", "1.5", "--output", path("out")});
+
+    EXPECT_EQ(code, BatchAllDone);
+    QStringList searched;
+    for (const auto& call : office.callsNamed("executeDispatch")) {
+        searched << call.properties[10].name + "=" + std::get<QString>(call.properties[10].value) +
+                        "/" + std::get<QString>(call.properties[11].value);
+        EXPECT_EQ(call.properties[16].value, PropertyAny(std::int16_t(1024)));
+    }
+    EXPECT_EQ(searched,
+              (QStringList{"SearchItem.SearchString=hi/hello", "SearchItem.SearchString=/",
+                           "SearchItem.SearchString=peter/pete"}));
+    EXPECT_EQ(waits, QList<double>{1.5});
+    EXPECT_EQ(outLines().last(), "Done: 1 file, 1 ok, 0 failed.");
+}
+
+TEST_F(Batch, ARunThatCannotStartSaysWhyAndTouchesNoOffice) {
+    writeFile(path("a.ods"), "a");
+    QDir().mkpath(path("out"));
+    QDir().mkpath(path("empty"));
+    struct Case {
+        QStringList arguments;
+        bool withOffice;
+        QString message;
+    };
+    const Case cases[] = {
+        {{path("a.ods"), "--find", "a", "--replace", "b", "--output", path("missing")},
+         true,
+         "The output folder " + path("missing") + " does not exist."},
+        {{path("nothing.ods"), "--find", "a", "--replace", "b", "--output", path("out")},
+         true,
+         "No such file or folder: " + path("nothing.ods")},
+        {{path("empty"), "--find", "a", "--replace", "b", "--output", path("out")},
+         true,
+         "No spreadsheet files were found."},
+        {{path("a.ods"), "--sets", path("none.txt"), "--output", path("out")},
+         true,
+         "The sets file " + path("none.txt") + " does not exist."},
+        {{path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")},
+         false,
+         "The office suite is not available: no office bridge was set up."},
+    };
+    for (const Case& c : cases) {
+        errText.clear();
+        EXPECT_EQ(run(c.arguments, c.withOffice ? &office : nullptr), BatchCannotStart);
+        EXPECT_EQ(errText, "tessaline-batch: " + c.message + "\n");
+    }
+    EXPECT_TRUE(office.calls().isEmpty());
+    EXPECT_TRUE(outText.isEmpty());
+
+    office.failCall("serviceManager", 1, Fault::Failure, "soffice was not found");
+    errText.clear();
+    EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
+              BatchCannotStart);
+    EXPECT_EQ(errText, "tessaline-batch: soffice was not found\n");
+}
+
+TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
+    writeFile(path("a.ods"), "a");
+    QDir().mkpath(path("out"));
+    office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
+
+    EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
+              BatchAllDone);
+    EXPECT_EQ(outLines().first(), "ok      " + path("a.ods") + " -> " + path("out/a.ods") +
+                                      " (processed again after the office died)");
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Writes small multi-sheet OpenDocument spreadsheets (.ods) for benchmarks
+and tests: a zip package with the mimetype stored first and uncompressed,
+then the manifest, content, styles and meta parts.
+
+    make_spreadsheets.py --count 200 --sheets 3 --rows 20 OUTDIR
+"""
+import argparse
+import os
+import zipfile
+from xml.sax.saxutils import escape
+
+MIMETYPE = "application/vnd.oasis.opendocument.spreadsheet"
+NS = (
+    'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+    'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+    'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+    'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+    'xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:0.1" '
+    'xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" '
+    'office:version="1.2"'
+)
+
+WORDS = ["apple", "Apple", "APPLE", "pear", "plum", "Pineapple", "applesauce", "cherry"]
+
+
+def cell(value):
+    if isinstance(value, (int, float)):
+        return ('<table:table-cell office:value-type="float" office:value="%s">'
+                "<text:p>%s</text:p></table:table-cell>" % (value, value))
+    return ('<table:table-cell office:value-type="string"><text:p>%s</text:p>'
+            "</table:table-cell>" % escape(value))
+
+
+def content_xml(sheets):
+    body = []
+    for index, rows in enumerate(sheets):
+        body.append('<table:table table:name="Sheet%d">' % (index + 1))
+        for row in rows:
+            body.append("<table:table-row>%s</table:table-row>" % "".join(cell(v) for v in row))
+        body.append("</table:table>")
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            "<office:document-content %s><office:body><office:spreadsheet>%s"
+            "</office:spreadsheet></office:body></office:document-content>\n"
+            % (NS, "".join(body)))
+
+
+def write_ods(path, sheets):
+    manifest = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:'
+                'manifest:1.0" manifest:version="1.2">'
+                '<manifest:file-entry manifest:full-path="/" manifest:version="1.2" '
+                'manifest:media-type="%s"/>'
+                '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
+                '<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>'
+                '<manifest:file-entry manifest:full-path="meta.xml" manifest:media-type="text/xml"/>'
+                "</manifest:manifest>\n" % MIMETYPE)
+    styles = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+              "<office:document-styles %s><office:styles/></office:document-styles>\n" % NS)
+    meta = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            "<office:document-meta %s><office:meta><meta:generator>make_spreadsheets"
+            "</meta:generator></office:meta></office:document-meta>\n" % NS)
+    with zipfile.ZipFile(path, "w") as package:
+        package.writestr(zipfile.ZipInfo("mimetype"), MIMETYPE, compress_type=zipfile.ZIP_STORED)
+        for name, text in (("META-INF/manifest.xml", manifest), ("content.xml", content_xml(sheets)),
+                           ("styles.xml", styles), ("meta.xml", meta)):
+            package.writestr(name, text, compress_type=zipfile.ZIP_DEFLATED)
+
+
+def sample_sheets(number, sheet_count, row_count):
+    sheets = []
+    for s in range(sheet_count):
+        rows = []
+        for r in range(row_count):
+            word = WORDS[(number + s + r) % len(WORDS)]
+            rows.append(["%s %d" % (word, r), r * (s + 1), "sheet %d" % (s + 1)])
+        sheets.append(rows)
+    return sheets
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("outdir")
+    parser.add_argument("--count", type=int, default=1)
+    parser.add_argument("--sheets", type=int, default=3)
+    parser.add_argument("--rows", type=int, default=20)
+    parser.add_argument("--prefix", default="sheet")
+    args = parser.parse_args()
+    os.makedirs(args.outdir, exist_ok=True)
+    for number in range(args.count):
+        path = os.path.join(args.outdir, "%s%04d.ods" % (args.prefix, number + 1))
+        write_ods(path, sample_sheets(number, args.sheets, args.rows))
+
+
+if __name__ == "__main__":
+    main()
