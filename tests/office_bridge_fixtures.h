@@ -27,9 +27,10 @@ inline void writeFlatSpreadsheet(const QString& path, const QList<QStringList>& 
     for (qsizetype s = 0; s < sheets.size(); ++s) {
         body += QStringLiteral("<table:table table:name=\"Sheet%1\">").arg(s + 1);
         for (const QString& text : sheets[s])
-            body += QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
-                                   "<text:p>%1</text:p></table:table-cell></table:table-row>")
-                        .arg(text.toHtmlEscaped());
+            body +=
+                QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
+                               "<text:p>%1</text:p></table:table-cell></table:table-row>")
+                    .arg(text.toHtmlEscaped());
         body += QStringLiteral("</table:table>");
     }
     const QString xml =
@@ -47,7 +48,9 @@ inline void writeFlatSpreadsheet(const QString& path, const QList<QStringList>& 
     file.write(xml.toUtf8());
 }
 
-inline PropertyList hiddenLoad() { return {MakePropertyValue("Hidden", true)}; }
+inline PropertyList hiddenLoad() {
+    return {MakePropertyValue("Hidden", true)};
+}
 
 inline PropertyList calc8Store(const QString& password = {}) {
     PropertyList args{MakePropertyValue("FilterName", QStringLiteral("calc8"))};
@@ -89,7 +92,8 @@ inline void processFile(OfficeBridge& office, const QString& input, const QStrin
     const OfficeRef desktop = office.createInstance(manager, "com.sun.star.frame.Desktop");
     const OfficeRef document =
         office.loadComponentFromURL(desktop, fileUrl(input), "_blank", 0, hiddenLoad());
-    const OfficeRef dispatcher = office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
+    const OfficeRef dispatcher =
+        office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
     if (!find.isEmpty()) {
         const OfficeRef frame = office.getFrame(office.getCurrentController(document));
         office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,

@@ -2,6 +2,7 @@
 
 #include "shell/Failure.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -34,12 +35,11 @@ void OfficeProcess::start(const OfficeInstallation& office, const QString& pipeN
 
     auto process = std::make_unique<QProcess>();
     process->setProgram(office.executable);
-    process->setArguments(
-        {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-         QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-         QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName),
-         QStringLiteral("-env:UserInstallation=%1")
-             .arg(QString::fromUtf8(QUrl::fromLocalFile(profile_.path()).toEncoded()))});
+    process->setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"),
+                           QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                           QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                           QStringLiteral("--accept=pipe,name=%1;urp;").arg(pipeName),
+                           QStringLiteral("-env:UserInstallation=%1").arg(profileUrl())});
     // Paths with letters beyond ASCII fail under the C locale.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -84,15 +84,31 @@ void OfficeProcess::kill() {
         process_->waitForFinished(10000);
     }
     process_.reset();
-    removePipe();
+    removePipes();
 }
 
-void OfficeProcess::removePipe() {
+QString OfficeProcess::profileUrl() const {
+    return QString::fromUtf8(QUrl::fromLocalFile(profile_.path()).toEncoded());
+}
+
+void OfficeProcess::removePipes() {
 #if defined(Q_OS_UNIX)
-    // A killed office leaves its pipe behind in the temporary folder; the name
-    // is ours alone.
+    // A killed office leaves its pipes behind in /tmp: the one it accepted
+    // connections on, and the one that makes it the single office of its
+    // profile, named after the MD5 digest of the profile's URL in UTF-16 (each
+    // byte in hexadecimal without leading zero). Both names are ours alone.
+    const QString folder = QStringLiteral("/tmp/OSL_PIPE_%1_").arg(::getuid());
     if (!pipeName_.isEmpty())
-        QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName_));
+        QFile::remove(folder + pipeName_);
+    const QString url = profileUrl();
+    QByteArray utf16;
+    for (const QChar c : url)
+        utf16.append(static_cast<char>(c.unicode() & 0xff))
+            .append(static_cast<char>(c.unicode() >> 8));
+    QString digest;
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5))
+        digest += QString::number(static_cast<unsigned char>(byte), 16);
+    QFile::remove(folder + QStringLiteral("SingleOfficeIPC_") + digest);
 #endif
     pipeName_.clear();
 }

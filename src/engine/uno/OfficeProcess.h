@@ -38,11 +38,12 @@ public:
     // The process id, 0 when no process runs.
     qint64 processId() const;
 
-    // Kills the process by its id, waits for its end and removes its pipe.
+    // Kills the process by its id, waits for its end and removes its pipes.
     void kill();
 
 private:
-    void removePipe();
+    QString profileUrl() const;
+    void removePipes();
 
     QTemporaryDir profile_;
     std::unique_ptr<QProcess> process_;

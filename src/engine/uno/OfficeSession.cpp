@@ -7,9 +7,8 @@
 #include "engine/uno/UnoText.h"
 #include "shell/Failure.h"
 
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/frame/XDesktop.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
@@ -115,10 +114,11 @@ bool OfficeSession::dueForRestart() {
             [remote = remote_, open] {
                 const css::uno::Reference<css::lang::XMultiServiceFactory> manager(
                     remote->getServiceManager(), css::uno::UNO_QUERY_THROW);
-                const css::uno::Reference<css::frame::XDesktop> desktop(
+                const css::uno::Reference<css::frame::XFramesSupplier> desktop(
                     manager->createInstance("com.sun.star.frame.Desktop"),
                     css::uno::UNO_QUERY_THROW);
-                *open = desktop->getComponents()->createEnumeration()->hasMoreElements();
+                // Every document, hidden ones included, sits in a frame of the desktop.
+                *open = desktop->getFrames()->getCount() > 0;
             });
     } catch (const OfficeDied&) {
         return true; // Gone anyway.
