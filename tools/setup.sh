@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
   xvfb xauth fonts-liberation fonts-dejavu-core
+  unzip
 )
 
 missing=()
