@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Writes small multi-sheet OpenDocument spreadsheets (.ods) for benchmarks
-and tests: a zip package with the mimetype stored first and uncompressed,
-then the manifest, content, styles and meta parts.
+"""Writes small multi-sheet spreadsheets for benchmarks and tests.
+
+OpenDocument (.ods): a zip package with the mimetype stored first and
+uncompressed, then the manifest, content, styles and meta parts. The older
+OpenOffice.org 1.x XML format (.sxc, and its template .stc), which today's
+office still reads but no longer writes, is written the same way with that
+format's own namespaces and mimetypes.
 
     make_spreadsheets.py --count 200 --sheets 3 --rows 20 OUTDIR
+    make_spreadsheets.py --format sxc --texts "Apple pie|APPLE;apple tree" --name fruit OUTDIR
 """
 import argparse
 import os
@@ -67,6 +72,57 @@ def write_ods(path, sheets):
             package.writestr(name, text, compress_type=zipfile.ZIP_DEFLATED)
 
 
+OOO_NS = (
+    'xmlns:office="http://openoffice.org/2000/office" '
+    'xmlns:style="http://openoffice.org/2000/style" '
+    'xmlns:text="http://openoffice.org/2000/text" '
+    'xmlns:table="http://openoffice.org/2000/table" '
+    'xmlns:meta="http://openoffice.org/2000/meta" '
+    'office:version="1.0"'
+)
+OOO_MIMETYPES = {"sxc": "application/vnd.sun.xml.calc",
+                 "stc": "application/vnd.sun.xml.calc.template"}
+
+
+def write_ooo(path, sheets, kind):
+    """An OpenOffice.org 1.x spreadsheet (.sxc) or template (.stc)."""
+    mimetype = OOO_MIMETYPES[kind]
+    body = []
+    for index, rows in enumerate(sheets):
+        body.append('<table:table table:name="Sheet%d">' % (index + 1))
+        for row in rows:
+            cells = "".join('<table:table-cell table:value-type="string"><text:p>%s</text:p>'
+                            "</table:table-cell>" % escape(str(v)) for v in row)
+            body.append("<table:table-row>%s</table:table-row>" % cells)
+        body.append("</table:table>")
+    content = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+               '<office:document-content %s office:class="spreadsheet"><office:body>%s'
+               "</office:body></office:document-content>\n" % (OOO_NS, "".join(body)))
+    styles = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+              "<office:document-styles %s><office:styles/></office:document-styles>\n" % OOO_NS)
+    meta = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            "<office:document-meta %s><office:meta><meta:generator>make_spreadsheets"
+            "</meta:generator></office:meta></office:document-meta>\n" % OOO_NS)
+    manifest = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<manifest:manifest xmlns:manifest="http://openoffice.org/2001/manifest">'
+                '<manifest:file-entry manifest:media-type="%s" manifest:full-path="/"/>'
+                '<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="content.xml"/>'
+                '<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="styles.xml"/>'
+                '<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="meta.xml"/>'
+                "</manifest:manifest>\n" % mimetype)
+    with zipfile.ZipFile(path, "w") as package:
+        package.writestr(zipfile.ZipInfo("mimetype"), mimetype, compress_type=zipfile.ZIP_STORED)
+        for name, text in (("content.xml", content), ("styles.xml", styles), ("meta.xml", meta),
+                           ("META-INF/manifest.xml", manifest)):
+            package.writestr(name, text, compress_type=zipfile.ZIP_DEFLATED)
+
+
+def sheets_from_texts(texts):
+    """'a|b;c' gives two sheets: the first with the cells a and b in column A,
+    the second with c."""
+    return [[[cell_text] for cell_text in sheet.split("|")] for sheet in texts.split(";")]
+
+
 def sample_sheets(number, sheet_count, row_count):
     sheets = []
     for s in range(sheet_count):
@@ -85,11 +141,22 @@ def main():
     parser.add_argument("--sheets", type=int, default=3)
     parser.add_argument("--rows", type=int, default=20)
     parser.add_argument("--prefix", default="sheet")
+    parser.add_argument("--format", choices=["ods", "sxc", "stc"], default="ods")
+    parser.add_argument("--texts", help="the cells instead of generated ones: a|b;c")
+    parser.add_argument("--name", help="the file name (without extension) for one file")
     args = parser.parse_args()
     os.makedirs(args.outdir, exist_ok=True)
     for number in range(args.count):
-        path = os.path.join(args.outdir, "%s%04d.ods" % (args.prefix, number + 1))
-        write_ods(path, sample_sheets(number, args.sheets, args.rows))
+        name = args.name if args.name else "%s%04d" % (args.prefix, number + 1)
+        path = os.path.join(args.outdir, "%s.%s" % (name, args.format))
+        if args.texts is not None:
+            sheets = sheets_from_texts(args.texts)
+        else:
+            sheets = sample_sheets(number, args.sheets, args.rows)
+        if args.format == "ods":
+            write_ods(path, sheets)
+        else:
+            write_ooo(path, sheets, args.format)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,340 @@
+// "Start Replacing" and tessaline-batch against the real LibreOffice: formats,
+// case, bad files, awkward paths, and an office that dies under the run.
+#include "QtPrinters.h"
+#include "TestContext.h"
+#include "office_bridge_fixtures.h"
+
+#include "engine/ReplacementRun.h"
+#include "engine/RunInputs.h"
+#include "engine/uno/LibreOfficeBridge.h"
+#include "sets/SetsList.h"
+#include "shell/ErrorReport.h"
+#include "shell/Form1.h"
+#include "shell/Procedure.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+
+using namespace tess;
+using namespace tess::test;
+using tess::uno::LibreOfficeBridge;
+
+namespace {
+
+const QString OpenDocumentSpreadsheet = "application/vnd.oasis.opendocument.spreadsheet";
+
+const QList<QStringList> fruitSheets{
+    {"Apple pie", "APPLE", "apple"},
+    {"apple tree", "Pineapple"},
+    {"no fruit here", "applesauce"},
+};
+
+QList<int> labelsOf(const QStringList& reports) {
+    static const QRegularExpression line(QStringLiteral(" at line (\\d+)\r\r"));
+    QList<int> labels;
+    for (const QString& text : reports)
+        if (const auto match = line.match(text); match.hasMatch())
+            labels << match.captured(1).toInt();
+    return labels;
+}
+
+QStringList entries(const QString& folder) {
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+void killOffice(LibreOfficeBridge& office) {
+    const qint64 pid = office.officeProcessId();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    // Give the connection a moment to notice.
+    QThread::msleep(200);
+}
+
+// One office for the whole file: starting it takes a second.
+struct RealRun : ::testing::Test {
+    static inline LibreOfficeBridge* office = nullptr;
+    static void SetUpTestSuite() { office = new LibreOfficeBridge; }
+    static void TearDownTestSuite() {
+        delete office;
+        office = nullptr;
+    }
+
+    TestContext t;
+    QTemporaryDir root;
+    std::unique_ptr<Form1> form;
+
+    void SetUp() override { form = std::make_unique<Form1>(t.context(office)); }
+
+    QString folder(const QString& name) {
+        const QString path = root.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    // A spreadsheet of the fruit sheets stored by the office with the filter.
+    QString makeInput(const QString& path, const QString& filter = "calc8") {
+        const QString flat = root.filePath("source.fods");
+        if (!QFile::exists(flat))
+            writeFlatSpreadsheet(flat, fruitSheets);
+        processFile(*office, flat, path, {}, {}, false, {MakePropertyValue("FilterName", filter)});
+        return path;
+    }
+    // A fixture of the older OpenOffice.org format, which the office reads but
+    // no longer writes (made by tools/make_spreadsheets.py --format sxc/stc).
+    QString copyFixture(const QString& name, const QString& path) {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TESSALINE_TEST_DATA) + "/" + name, path));
+        return path;
+    }
+    void click() { form->PushButton7->click(); }
+};
+
+} // namespace
+
+TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
+    const QString in = folder("in");
+    const QStringList inputs = {
+        makeInput(in + "/fruit-ods.ods"),
+        makeInput(in + "/fruit-ots.ots", "calc8_template"),
+        copyFixture("fruit.sxc", in + "/fruit-sxc.sxc"),
+        copyFixture("fruit.stc", in + "/fruit-stc.stc"),
+    };
+    EXPECT_EQ(packageMember(inputs[1], "mimetype"),
+              "application/vnd.oasis.opendocument.spreadsheet-template");
+    EXPECT_EQ(packageMember(inputs[2], "mimetype"), "application/vnd.sun.xml.calc");
+    EXPECT_EQ(packageMember(inputs[3], "mimetype"), "application/vnd.sun.xml.calc.template");
+    for (const QString& input : inputs)
+        form->fileList().append(input);
+
+    // Ignoring case, the single pair.
+    const QString out = folder("out");
+    form->Text3->setText(out);
+    form->TabControl1->setCurrentIndex(0);
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    t.dialogs.expectMessage();
+    click();
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(entries(out),
+              (QStringList{"fruit-ods.ods", "fruit-ots.ods", "fruit-stc.ods", "fruit-sxc.ods"}));
+    for (const QString& name : entries(out)) {
+        EXPECT_EQ(packageMember(out + "/" + name, "mimetype"), OpenDocumentSpreadsheet)
+            << name.toStdString();
+        EXPECT_EQ(sheetTexts(out + "/" + name),
+                  (QList<QStringList>{{"pear pie", "pear", "pear"},
+                                      {"pear tree", "Pinepear"},
+                                      {"no fruit here", "pearsauce"}}))
+            << name.toStdString();
+    }
+
+    // Matching case, two sets.
+    const QString cased = folder("cased");
+    form->Text3->setText(cased);
+    form->TabControl1->setCurrentIndex(1);
+    form->setsList().append("apple", "pear");
+    form->setsList().append("APPLE", "Quince");
+    form->Check4->setChecked(true);
+    t.dialogs.clear();
+    t.dialogs.expectMessage();
+    click();
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    for (const QString& name : entries(cased))
+        EXPECT_EQ(sheetTexts(cased + "/" + name),
+                  (QList<QStringList>{{"Apple pie", "Quince", "pear"},
+                                      {"pear tree", "Pinepear"},
+                                      {"no fruit here", "pearsauce"}}))
+            << name.toStdString();
+    EXPECT_EQ(entries(cased).size(), 4);
+    // The inputs were only read.
+    EXPECT_EQ(sheetTexts(inputs[0]), fruitSheets);
+}
+
+TEST_F(RealRun, ACorruptAndAPasswordProtectedFileFailClearlyWhileTheOthersGoThrough) {
+    const QString in = folder("in");
+    const QString good = makeInput(in + "/good.ods");
+    const QString locked = in + "/locked.ods";
+    processFile(*office, root.filePath("source.fods"), locked, {}, {}, false, calc8Store("secret"));
+    QFile source(good);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QString broken = in + "/broken.ods";
+    QFile half(broken);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2));
+    half.close();
+    const QString out = folder("out");
+    QFile existing(out + "/broken.ods");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("an earlier result");
+    existing.close();
+
+    for (const QString& input : {locked, good, broken})
+        form->fileList().append(input);
+    form->Text3->setText(out);
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    for (int i = 0; i < 15; ++i) // seven reports for each failed file, then "Done."
+        t.dialogs.expectMessage();
+
+    click();
+
+    const QStringList texts = t.dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 15);
+    const QString runId = "Gridmend2021/08/31.Form1.PushButton7_Click";
+    EXPECT_EQ(texts[0], errorReportText("The file is protected by a password.", runId, 120));
+    EXPECT_EQ(texts[7],
+              errorReportText("The file is damaged or is not a spreadsheet.", runId, 120));
+    EXPECT_EQ(labelsOf(texts),
+              (QList<int>{120, 124, 126, 172, 234, 236, 240, 120, 124, 126, 172, 234, 236, 240}));
+    EXPECT_EQ(texts[14], "Done.\r\n\r\n2 of 3 files failed:\r\n" + locked + "\r\n" + broken);
+    EXPECT_EQ(entries(out), (QStringList{"broken.ods", "good.ods"}));
+    EXPECT_EQ(sheetTexts(out + "/good.ods")[1], (QStringList{"pear tree", "Pinepear"}));
+    QFile kept(out + "/broken.ods");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "an earlier result");
+}
+
+TEST_F(RealRun, PathsWithSpacesHashPercentAndLettersBeyondAscii) {
+    const QString in = folder("in #1 50% Größe");
+    const QString input = makeInput(in + "/Préis #2 %41 año ø.ods");
+    const QString out = folder("out ü #%");
+    form->fileList().append(input);
+    form->Text3->setText(out);
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(entries(out), QStringList{"Préis #2 %41 año ø.ods"});
+    EXPECT_EQ(sheetTexts(out + "/Préis #2 %41 año ø.ods")[2],
+              (QStringList{"no fruit here", "pearsauce"}));
+}
+
+TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgain) {
+    const QString in = folder("in");
+    const QString first = makeInput(in + "/first.ods");
+    const QString second = makeInput(in + "/second.ods");
+    const QString out = folder("out");
+    form->fileList().append(first);
+    form->fileList().append(second);
+    form->Text3->setText(out);
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    const int startsBefore = office->officeStarts();
+    bool killed = false;
+    form->context().waitSeconds = [&](double) {
+        if (!killed) {
+            killed = true;
+            killOffice(*office); // after the load, before the dispatch
+        }
+    };
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(office->officeStarts(), startsBefore + 1);
+    EXPECT_EQ(entries(out), (QStringList{"first.ods", "second.ods"}));
+    EXPECT_EQ(sheetTexts(out + "/first.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
+    EXPECT_EQ(sheetTexts(out + "/second.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
+}
+
+namespace {
+
+// A run over fixed files whose office is killed after every file.
+struct KillingBetweenFiles : RunInputs, RunObserver {
+    QStringList files;
+    QString out;
+    LibreOfficeBridge* office = nullptr;
+    QStringList failures;
+
+    int fileCount() override { return int(files.size()); }
+    QString filePath(int position) override { return files.at(position - 1); }
+    QString outputFolder() override { return out; }
+    int selectedTab() override { return 0; }
+    QString singleFind() override { return "apple"; }
+    QString singleReplace() override { return "pear"; }
+    int setCount() override { return 0; }
+    QString setFind(int) override { return {}; }
+    QString setReplace(int) override { return {}; }
+    bool matchCase() override { return false; }
+
+    void stepFailed(int label, std::exception_ptr error) override {
+        failures << QString::number(label) + ": " + describeException(error);
+    }
+    void fileDone(int done, int total, const FileOutcome&) override {
+        if (done < total)
+            killOffice(*office);
+    }
+};
+
+} // namespace
+
+TEST_F(RealRun, AnOfficeKilledBetweenTwoFilesDoesNotStopTheRun) {
+    const QString in = folder("in");
+    KillingBetweenFiles setup;
+    setup.files = {makeInput(in + "/a.ods"), makeInput(in + "/b.ods"), makeInput(in + "/c.ods")};
+    setup.out = folder("out");
+    setup.office = office;
+    const int startsBefore = office->officeStarts();
+    ReplacementRun run(office, setup, setup);
+
+    const QList<FileOutcome> outcomes = run.run();
+
+    EXPECT_EQ(setup.failures, QStringList{});
+    ASSERT_EQ(outcomes.size(), 3);
+    for (const FileOutcome& outcome : outcomes) {
+        EXPECT_TRUE(outcome.ok()) << outcome.path.toStdString();
+        EXPECT_EQ(sheetTexts(outcome.outputPath)[1], (QStringList{"pear tree", "Pinepear"}));
+    }
+    EXPECT_EQ(entries(setup.out), (QStringList{"a.ods", "b.ods", "c.ods"}));
+    EXPECT_EQ(office->officeStarts(), startsBefore + 2);
+}
+
+TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("in/sub"));
+    QDir().mkpath(root.filePath("out"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALINE_TEST_DATA) + "/fruit.sxc",
+                            root.filePath("in/sub/fruit.sxc")));
+    QFile garbage(root.filePath("in/garbage.ods"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a spreadsheet at all");
+    garbage.close();
+    QFile sets(root.filePath("sets.txt"));
+    ASSERT_TRUE(sets.open(QIODevice::WriteOnly));
+    sets.write("APPLE=>Quince\r\nPine=>Fir\r\n");
+    sets.close();
+
+    QProcess batch;
+    batch.start(program, {root.filePath("in"), "--sets", root.filePath("sets.txt"), "--separator",
+                          "=>", "--match-case", "--output", root.filePath("out")});
+    ASSERT_TRUE(batch.waitForFinished(120000));
+
+    EXPECT_EQ(batch.exitCode(), 1) << batch.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{"failed  " + root.filePath("in/garbage.ods") +
+                                      ": The file is damaged or is not a spreadsheet.",
+                                  "ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
+                                      root.filePath("out/fruit.ods"),
+                                  "Done: 2 files, 1 ok, 1 failed."}));
+    EXPECT_EQ(packageMember(root.filePath("out/fruit.ods"), "mimetype"), OpenDocumentSpreadsheet);
+    EXPECT_EQ(sheetTexts(root.filePath("out/fruit.ods")),
+              (QList<QStringList>{{"Apple pie", "Quince", "apple"},
+                                  {"apple tree", "Firapple"},
+                                  {"no fruit here", "applesauce"}}));
+    EXPECT_EQ(entries(root.filePath("out")), QStringList{"fruit.ods"});
+}
