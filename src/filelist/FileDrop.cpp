@@ -58,9 +58,7 @@ void ListView1_OLEDragDrop(const QMimeData* data, FileList& list, Dialogs& dialo
         }
         QStringList folderList{FolderListEntry(path)};
         proc.step(102, [&] { GetSubDirectories2016(folderList, true, dialogs); });
-        proc.step(104, [&] {
-            list.appendAll(FilesOfFolders(folderList, QStringLiteral("*.*"), proc, 106));
-        });
+        proc.step(104, [&] { list.appendAll(FilesOfFolders(folderList, QStringLiteral("*.*"))); });
     }
     ValidateListFiles(list, dialogs);
 }

@@ -5,15 +5,12 @@
 
 namespace tess {
 
-class Procedure;
-
 // The files a walked folder list contributes to the file list: for every
 // entry, in order, the names GetFilesInFolder gives for pattern, without
 // those starting with "~", joined to their folder, kept when the file is
-// present and not exactly archive + hidden (a dot-file here). A file whose
-// attributes cannot be read is reported through proc with the label given
-// and kept.
-QStringList FilesOfFolders(const QStringList& folderList, const QString& pattern, Procedure& proc,
-                           int attributeLabel);
+// present and its attributes are not exactly archive + hidden (a plain
+// dot-file here). Each file's presence and attributes are read once, in the
+// same listing.
+QStringList FilesOfFolders(const QStringList& folderList, const QString& pattern);
 
 } // namespace tess

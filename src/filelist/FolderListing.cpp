@@ -1,5 +1,7 @@
 #include "filelist/FolderListing.h"
 
+#include "filelist/FileAttributes.h"
+#include "filelist/WildcardPattern.h"
 #include "shell/Failure.h"
 
 #include <QDir>
@@ -9,18 +11,27 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
 namespace tess {
 
-void SortFolderNames(QStringList& names) {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+namespace {
+
+bool namesInOrder(const QString& a, const QString& b) {
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
 }
+
+template <typename Entry> void sortByName(QList<Entry>& entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return namesInOrder(a.name, b.name); });
+}
+
+} // namespace
 
 #ifdef Q_OS_UNIX
 
@@ -34,101 +45,159 @@ namespace {
     throw Failure(QStringLiteral("Path/File access error"), 75);
 }
 
-QByteArray folderPrefix(const QString& folder) {
-    QByteArray prefix = QFile::encodeName(folder);
-    if (!prefix.endsWith('/'))
-        prefix += '/';
-    return prefix;
+QByteArray identityOf(const struct stat& info) {
+    QByteArray identity(sizeof(info.st_dev) + sizeof(info.st_ino), Qt::Uninitialized);
+    std::memcpy(identity.data(), &info.st_dev, sizeof(info.st_dev));
+    std::memcpy(identity.data() + sizeof(info.st_dev), &info.st_ino, sizeof(info.st_ino));
+    return identity;
+}
+
+bool isHiddenName(const QString& name) {
+    return name.startsWith(QLatin1Char('.'));
 }
 
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// Calls visit(name, isFolder) for every entry; false when the folder cannot
-// be opened (errno tells why).
-template <typename Visit> bool readFolder(const QString& folder, Visit visit) {
-    const QByteArray prefix = folderPrefix(folder);
-    DIR* dir = ::opendir(prefix.constData());
-    if (!dir)
-        return false;
-    QByteArray path = prefix;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            path.truncate(prefix.size());
-            path += entry->d_name;
-            struct stat target {};
-            isFolder = ::stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode);
-        }
-        visit(entry->d_name, isFolder);
+// An open folder whose entries are examined relative to it, which spares the
+// file system a lookup of the whole path for every entry.
+class OpenFolder {
+public:
+    explicit OpenFolder(const QString& folder) {
+        QByteArray encoded = QFile::encodeName(folder);
+        if (encoded.isEmpty())
+            encoded = "/";
+        dir_ = ::opendir(encoded.constData());
+        error_ = dir_ ? 0 : errno;
     }
-    ::closedir(dir);
-    return true;
-}
+    ~OpenFolder() {
+        if (dir_)
+            ::closedir(dir_);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    bool isOpen() const { return dir_ != nullptr; }
+    int error() const { return error_; }
+    const dirent* next() {
+        const dirent* entry = nullptr;
+        do
+            entry = ::readdir(dir_);
+        while (entry && isDotOrDotDot(entry->d_name));
+        return entry;
+    }
+    // stat (following links) or lstat of an entry; false when it fails.
+    bool examine(const char* name, struct stat& info, bool followLinks) const {
+        return ::fstatat(::dirfd(dir_), name, &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+private:
+    DIR* dir_ = nullptr;
+    int error_ = 0;
+};
 
 } // namespace
 
-QStringList ListSubfolderNames(const QString& folder) {
-    QStringList names;
-    const bool read = readFolder(folder, [&](const char* name, bool isFolder) {
-        if (isFolder)
-            names << QFile::decodeName(name);
-    });
-    if (!read)
-        throwFor(errno);
-    SortFolderNames(names);
-    return names;
+QList<Subfolder> ListSubfolders(const QString& folder) {
+    OpenFolder dir(folder);
+    if (!dir.isOpen())
+        throwFor(dir.error());
+    QList<Subfolder> found;
+    while (const dirent* entry = dir.next()) {
+        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        struct stat info {};
+        if (!dir.examine(entry->d_name, info, true) || !S_ISDIR(info.st_mode))
+            continue;
+        found.append({QFile::decodeName(entry->d_name), identityOf(info)});
+    }
+    sortByName(found);
+    return found;
 }
 
-QStringList ListNonFolderNames(const QString& folder) {
-    QStringList names;
-    readFolder(folder, [&](const char* name, bool isFolder) {
-        if (!isFolder)
-            names << QFile::decodeName(name);
-    });
-    SortFolderNames(names);
-    return names;
+QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern) {
+    QList<PresentFile> found;
+    OpenFolder dir(folder);
+    if (!dir.isOpen())
+        return found;
+    while (const dirent* entry = dir.next()) {
+        if (entry->d_type == DT_DIR)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!pattern.matches(name))
+            continue;
+        const bool hidden = isHiddenName(name);
+        if (entry->d_type == DT_REG) {
+            // A regular file's entry tells its presence. Its attributes can
+            // only be archive + hidden alone when its name is hidden, and
+            // then the owner's write permission decides.
+            bool plainDotFile = false;
+            if (hidden) {
+                struct stat own {};
+                if (!dir.examine(entry->d_name, own, false))
+                    continue;
+                plainDotFile = S_ISREG(own.st_mode) && (own.st_mode & S_IWUSR);
+            }
+            found.append({name, plainDotFile});
+            continue;
+        }
+        // A link or an entry of unknown type: what it leads to decides.
+        struct stat target {};
+        if (!dir.examine(entry->d_name, target, true) || !S_ISREG(target.st_mode))
+            continue;
+        struct stat own {};
+        if (!dir.examine(entry->d_name, own, false))
+            continue;
+        found.append({name, hidden && S_ISREG(own.st_mode) && (own.st_mode & S_IWUSR)});
+    }
+    sortByName(found);
+    return found;
 }
 
 QByteArray FolderIdentity(const QString& folder) {
     struct stat info {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return QByteArray();
-    QByteArray identity(sizeof(info.st_dev) + sizeof(info.st_ino), Qt::Uninitialized);
-    memcpy(identity.data(), &info.st_dev, sizeof(info.st_dev));
-    memcpy(identity.data() + sizeof(info.st_dev), &info.st_ino, sizeof(info.st_ino));
-    return identity;
+    return identityOf(info);
 }
 
 #else
 
-namespace {
-QStringList listNames(const QString& folder, QDir::Filters filters) {
-    QStringList names;
-    QDirIterator it(folder, filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names << it.fileName();
-    }
-    SortFolderNames(names);
-    return names;
-}
-} // namespace
-
-QStringList ListSubfolderNames(const QString& folder) {
+QList<Subfolder> ListSubfolders(const QString& folder) {
     const QFileInfo info(folder);
     if (!info.exists())
         throw Failure(QStringLiteral("Path not found"), ErrorNumber::PathNotFound);
     if (!info.isReadable())
         throw Failure(QStringLiteral("Permission denied"), ErrorNumber::PermissionDenied);
-    return listNames(folder, QDir::Dirs);
+    QList<Subfolder> found;
+    QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        found.append({it.fileName(), FolderIdentity(it.filePath())});
+    }
+    sortByName(found);
+    return found;
 }
 
-QStringList ListNonFolderNames(const QString& folder) {
-    return listNames(folder, QDir::Files);
+QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern) {
+    QList<PresentFile> found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!pattern.matches(name) || !it.fileInfo().isFile())
+            continue;
+        int attributes = 0;
+        try {
+            attributes = FileAttributes(it.filePath());
+        } catch (...) {
+            continue;
+        }
+        found.append({name, attributes == (Attribute::Archive | Attribute::Hidden)});
+    }
+    sortByName(found);
+    return found;
 }
 
 QByteArray FolderIdentity(const QString& folder) {

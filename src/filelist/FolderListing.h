@@ -1,28 +1,41 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace tess {
 
-// Directory reading for the folder walk, one level at a time. Names come
+class WildcardPattern;
+
+// Directory reading for the folder walk, one folder at a time. Entries come
 // sorted without regard to case (ties broken by case), the order a Windows
 // file system lists them in, so that a walk is repeatable.
 
-// Names of the folders in folder (symbolic links to folders included; "."
-// and ".." left out). Throws tess::Failure numbered 76 (path not found) or
-// 70 (permission denied) when the folder cannot be read, 75 otherwise.
-QStringList ListSubfolderNames(const QString& folder);
+struct Subfolder {
+    QString name;
+    QByteArray identity; // what makes two paths the same folder; see FolderIdentity
+};
 
-// Names of the entries in folder that are not folders, hidden ones
+// The folders in folder (symbolic links to folders included; "." and ".."
+// left out). Throws tess::Failure numbered 76 (path not found) or 70
+// (permission denied) when the folder cannot be read, 75 otherwise.
+QList<Subfolder> ListSubfolders(const QString& folder);
+
+struct PresentFile {
+    QString name;
+    // The file's attribute value is exactly archive + hidden (a plain
+    // dot-file that is not read-only).
+    bool archiveAndHiddenOnly = false;
+};
+
+// The entries of folder whose names match pattern and that FileIsPresent
+// takes (existing files, links to them included, folders not), hidden ones
 // included. Gives nothing when the folder cannot be read.
-QStringList ListNonFolderNames(const QString& folder);
+QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern);
 
 // What makes two paths the same folder (device and node here); empty when
-// the folder cannot be examined.
+// the path is not a folder that can be examined.
 QByteArray FolderIdentity(const QString& folder);
-
-// Sorts names the way ListSubfolderNames gives them.
-void SortFolderNames(QStringList& names);
 
 } // namespace tess

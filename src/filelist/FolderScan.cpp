@@ -44,11 +44,9 @@ void scan(FolderScanParts& parts, Procedure& proc) {
     proc.step(110, [&] { folderList << FolderListEntry(folder); });
     proc.step(112, [&] { GetSubDirectories2016(folderList, true, parts.dialogs); });
     QStringList paths;
-    proc.step(114, [&] {
-        paths = FilesOfFolders(folderList, QStringLiteral("*.") + extension, proc, 116);
-    });
-    proc.step(118, [&] { parts.list.appendAll(paths); });
-    proc.step(120, [&] { parts.pointer.set(MousePointer::Default); });
+    proc.step(114, [&] { paths = FilesOfFolders(folderList, QStringLiteral("*.") + extension); });
+    proc.step(116, [&] { parts.list.appendAll(paths); });
+    proc.step(118, [&] { parts.pointer.set(MousePointer::Default); });
 }
 
 } // namespace
@@ -56,7 +54,7 @@ void scan(FolderScanParts& parts, Procedure& proc) {
 void AddAllFilesInFolder(FolderScanParts parts) {
     Procedure proc(parts.dialogs, ProcId::form1("PushButton6_Click"));
     scan(parts, proc);
-    proc.step(122, [&] { ValidateListFiles(parts.list, parts.dialogs); });
+    proc.step(120, [&] { ValidateListFiles(parts.list, parts.dialogs); });
 }
 
 } // namespace tess

@@ -23,12 +23,9 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern) {
         QString prefix = folder;
         if (!prefix.endsWith(QDir::separator()))
             prefix += QDir::separator();
-        const WildcardPattern wildcard(pattern);
         QStringList kept;
-        for (const QString& name : ListNonFolderNames(prefix)) {
-            if (wildcard.matches(name) && FileIsPresent(prefix + name))
-                kept << name;
-        }
+        for (const PresentFile& file : ListPresentFiles(prefix, WildcardPattern(pattern)))
+            kept << file.name;
         return kept;
     } catch (...) {
         return {};
@@ -64,8 +61,22 @@ namespace {
 constexpr int kHiddenSystemFolder = 22;
 constexpr int kHiddenSystemLink = 1046;
 
-bool isEnterable(int attributes) {
+// Whether the walk enters a folder (or passes it up): a drive's root always,
+// any other folder unless its attributes are exactly those above. Both carry
+// the system attribute, which no folder has on this platform, so there the
+// attributes need not be read at all.
+bool mayEnter(const QString& folder) {
+#ifdef Q_OS_WIN
+    if (IsRootFolder(folder))
+        return true;
+    const int attributes = FileAttributes(folder);
     return attributes != kHiddenSystemFolder && attributes != kHiddenSystemLink;
+#else
+    Q_UNUSED(folder);
+    static_assert(kHiddenSystemFolder & Attribute::System);
+    static_assert(kHiddenSystemLink & Attribute::System);
+    return true;
+#endif
 }
 
 bool isAcceptableName(const QString& name) {
@@ -80,9 +91,8 @@ class Walk {
 public:
     explicit Walk(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-    // Remembers the folder as taken; false when it had been taken already.
-    bool take(const QString& folder) {
-        const QByteArray identity = FolderIdentity(folder);
+    // Remembers a folder as taken; false when it had been taken already.
+    bool take(const QByteArray& identity) {
         if (identity.isEmpty())
             return true; // cannot be examined: the checks below drop it
         if (taken_.contains(identity))
@@ -102,13 +112,10 @@ private:
 };
 
 void Walk::listSubfolders(const QString& folder, QStringList& found) {
-    for (const QString& name : ListSubfolderNames(folder)) {
+    for (const Subfolder& subfolder : ListSubfolders(folder)) {
         yield_();
-        if (!isAcceptableName(name))
-            continue;
-        const QString subfolder = folder + name + QDir::separator();
-        if (take(subfolder))
-            found << subfolder;
+        if (isAcceptableName(subfolder.name) && take(subfolder.identity))
+            found << folder + subfolder.name + QDir::separator();
     }
 }
 
@@ -124,13 +131,8 @@ void Walk::level(QStringList& folders, bool recurse) {
             continue;
         try {
             yield_();
-            bool enter = true;
-            if (listingBegun)
-                enter = IsRootFolder(folder) || isEnterable(FileAttributes(folder));
-            else
-                enter = proc.check(104, [&] {
-                    return IsRootFolder(folder) || isEnterable(FileAttributes(folder));
-                });
+            const bool enter =
+                listingBegun ? mayEnter(folder) : proc.check(104, [&] { return mayEnter(folder); });
             if (!enter)
                 continue;
             listingBegun = true;
@@ -156,8 +158,7 @@ void Walk::level(QStringList& folders, bool recurse) {
         if (!FolderExists(folder))
             continue;
         yield_();
-        if (proc.check(110,
-                       [&] { return IsRootFolder(folder) || isEnterable(FileAttributes(folder)); }))
+        if (proc.check(110, [&] { return mayEnter(folder); }))
             proc.step(112, [&] { folders << folder; });
     }
 }
@@ -167,7 +168,7 @@ void Walk::level(QStringList& folders, bool recurse) {
 void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs) {
     Walk walk(dialogs);
     for (const QString& folder : std::as_const(folders))
-        walk.take(folder);
+        walk.take(FolderIdentity(folder));
     walk.level(folders, recurse);
 }
 

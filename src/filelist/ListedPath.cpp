@@ -13,10 +13,13 @@ QString FolderListEntry(const QString& folder) {
 }
 
 QString CollapseJoinedPath(const QString& path) {
+    const QChar doubled[] = {QDir::separator(), QDir::separator()};
+    if (!path.contains(QStringView(doubled, 2)))
+        return path; // nothing to collapse: the common case
 #ifdef Q_OS_WIN
     return CollapseBackslashes(path);
 #else
-    const QChar separator = QDir::separator();
+    const QChar separator = doubled[0];
     if (!path.startsWith(separator))
         return CollapseBackslashes(path);
     qsizetype start = 1;
