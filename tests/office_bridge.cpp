@@ -96,8 +96,18 @@ TEST(OfficeBridge, RefusedLoadsTellTheirReasonAndTheOfficeGoesOn) {
     EXPECT_EQ(failureOf([&] { office.createInstance(office.serviceManager(), "no.such.Service"); }),
               "LibreOffice does not know the service no.such.Service.");
 
+    // A file another office holds open (or held when it died) still loads,
+    // and the office leaves no lock file of its own.
+    const QString lock = dir.filePath(".~lock.good.ods#");
+    QFile lockFile(lock);
+    ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
+    lockFile.write("Someone Else,otherhost,someone,01.01.2026 09:00,"
+                   "file:///home/someone/.config/libreoffice/4;");
+    lockFile.close();
     processFile(office, good, out, "apple", "pear");
     EXPECT_EQ(sheetTexts(out)[0], (QStringList{"pear pie", "pear", "pear"}));
+    EXPECT_EQ(QDir(dir.path()).entryList({".~lock*"}, QDir::Files | QDir::Hidden),
+              QStringList{".~lock.good.ods#"});
     EXPECT_EQ(office.officeStarts(), 1);
 }
 

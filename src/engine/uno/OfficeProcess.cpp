@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QUrl>
 
@@ -17,6 +18,23 @@
 #endif
 
 namespace tess::uno {
+
+namespace {
+
+// The private office reads its inputs and writes new files; it never edits a
+// file in place. Without locking it leaves no lock files beside the user's
+// files (a killed office would leave them behind), and a file open in the
+// user's own office, or locked by an office that died, still loads.
+const char* const profileSettings =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
+    "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+    "</oor:items>\n";
+
+} // namespace
 
 OfficeProcess::OfficeProcess()
     : profile_(QDir::temp().filePath(QStringLiteral("tessaline-office-XXXXXX"))) {}
@@ -33,6 +51,7 @@ void OfficeProcess::start(const OfficeInstallation& office, const QString& pipeN
                                      "folder %1: %2.")
                           .arg(QDir::toNativeSeparators(QDir::tempPath()), profile_.errorString()));
 
+    prepareProfile();
     auto process = std::make_unique<QProcess>();
     process->setProgram(office.executable);
     process->setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"),
@@ -85,6 +104,18 @@ void OfficeProcess::kill() {
     }
     process_.reset();
     removePipes();
+}
+
+void OfficeProcess::prepareProfile() {
+    const QDir profile(profile_.path());
+    const QString settings = profile.filePath(QStringLiteral("user/registrymodifications.xcu"));
+    if (QFileInfo::exists(settings))
+        return;
+    QFile file(settings);
+    if (!profile.mkpath(QStringLiteral("user")) || !file.open(QIODevice::WriteOnly) ||
+        file.write(profileSettings) < 0 || !file.flush())
+        throw Failure(QStringLiteral("The private office profile could not be prepared in %1: %2.")
+                          .arg(QDir::toNativeSeparators(profile.path()), file.errorString()));
 }
 
 QString OfficeProcess::profileUrl() const {

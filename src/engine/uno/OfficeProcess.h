@@ -42,6 +42,7 @@ public:
     void kill();
 
 private:
+    void prepareProfile();
     QString profileUrl() const;
     void removePipes();
 
