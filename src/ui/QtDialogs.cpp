@@ -66,7 +66,9 @@ void fitOnScreen(QMessageBox& box, const QString& text) {
     const int lines = int(text.count(QLatin1Char('\n'))) + 1;
     if (lines <= 30)
         return;
-    box.setText(displayText(text).section(QLatin1Char('\n'), 0, 24) + QStringLiteral("\n…"));
+    // The last lines stay as well: a question ends with what it asks.
+    box.setText(text.section(QLatin1Char('\n'), 0, 19) + QStringLiteral("\n…\n") +
+                text.section(QLatin1Char('\n'), -5));
     box.setDetailedText(text);
 }
 } // namespace
