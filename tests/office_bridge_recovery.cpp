@@ -73,6 +73,10 @@ TEST_F(OfficeBridgeRecovery, AKilledOfficeIsReplacedAndTheBridgeEndsOnlyItsOwn) 
     processFile(*office, input, output("first"), "red", "blue");
     const qint64 first = office->officeProcessId();
     ASSERT_GT(first, 0);
+    // A write racing the office's death must fail, not end this program.
+    struct sigaction brokenPipe {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &brokenPipe), 0);
+    EXPECT_EQ(brokenPipe.sa_handler, SIG_IGN);
 
     // Killed between two files: the next file simply goes through.
     ASSERT_EQ(::kill(static_cast<pid_t>(first), SIGKILL), 0);

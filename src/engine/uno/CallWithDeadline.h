@@ -16,7 +16,8 @@ public:
 //
 // The program calls the office on its user-interface thread, and a UNO call
 // over the pipe blocks until the office answers. So the call runs on a helper
-// thread while the calling thread waits for it, at most until the deadline.
+// thread while the calling thread waits for it, at most until the deadline
+// (processing no window events meanwhile, just as a direct call would not).
 // Past it, onDeadline runs on the calling thread: it kills the office process,
 // which closes the pipe, so the pending call ends at once with the bridge
 // disposed and the helper thread can be joined. Should the helper thread still

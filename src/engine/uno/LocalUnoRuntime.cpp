@@ -8,6 +8,10 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <mutex>
 
+#if defined(Q_OS_UNIX)
+#include <csignal>
+#endif
+
 namespace tess::uno {
 
 namespace {
@@ -20,7 +24,20 @@ const QString fundamentalFile = QStringLiteral("fundamentalrc");
 const QString unoFile = QStringLiteral("unorc");
 #endif
 
+// UNO writes to its pipe without suppressing SIGPIPE, so a write racing the
+// office's death would end this program. With the signal ignored the write
+// fails instead, and the bridge reports the office gone. A handler someone
+// else installed is left alone.
+void ignoreBrokenPipes() {
+#if defined(Q_OS_UNIX)
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 css::uno::Reference<css::uno::XComponentContext> bootstrap(const QString& programFolder) {
+    ignoreBrokenPipes();
     const QDir folder(programFolder);
     // Without URE_BOOTSTRAP naming the office's fundamentalrc, the first call
     // through a proxy crashes.
