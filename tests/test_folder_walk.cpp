@@ -140,3 +140,21 @@ TEST(FolderWalk, GrowsTheGivenListBreadthFirstAndDropsWhatIsNotAFolder) {
     // walked again, so its subfolders are not listed twice.
     EXPECT_EQ(folders, tree.paths({"T/", "missing/", "T/C/", "T/A/", "T/B/", "T/A/D/", "T/B/E/"}));
 }
+
+TEST(FolderWalk, LargeFolderIsReadWhole) {
+    // Far more entries than one read of the folder returns.
+    TempTree tree;
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QString("a rather long file name to fill the buffer %1.ods")
+                                 .arg(i, 4, 10, QLatin1Char('0'));
+        tree.file("big/" + name);
+        expected << name;
+    }
+    tree.folder("big/zz sub");
+    EXPECT_EQ(GetFilesInFolder(tree.path("big"), "*.ods"), expected);
+    ScriptedDialogs dialogs;
+    QStringList folders{tree.path("big/")};
+    GetSubDirectories2016(folders, true, dialogs);
+    EXPECT_EQ(folders, tree.paths({"big/", "big/zz sub/"}));
+}

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
 
 using namespace tess;
 
@@ -84,26 +86,51 @@ QString makeTree(const QString& work) {
     return root;
 }
 
-double bestOf(int runs, const std::function<double()>& once) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, once());
+// Wall-clock time and processor time (user + system) of one measurement.
+// On a machine shared with other work the processor times compare fairer.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// The best of a few runs, wall and processor time taken separately.
+Timing bestOf(int runs, const std::function<Timing()>& once) {
+    Timing best{1e30, 1e30};
+    for (int i = 0; i < runs; ++i) {
+        const Timing t = once();
+        best.wall = std::min(best.wall, t.wall);
+        best.cpu = std::min(best.cpu, t.cpu);
+    }
     return best;
 }
 
-double timeFind(const QString& root) {
+Timing timeFind(const QString& root) {
     QProcess find;
     find.setStandardOutputFile(QProcess::nullDevice());
+    const double cpuBefore = childrenCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f"),
                                         QStringLiteral("-name"), QStringLiteral("*.ods")});
     find.waitForFinished(-1);
-    return timer.nsecsElapsed() / 1e9;
+    return {timer.nsecsElapsed() / 1e9, childrenCpuSeconds() - cpuBefore};
 }
 
 struct ScanResult {
-    double seconds = 0;
+    Timing timing;
     int listed = 0;
 };
 
@@ -115,11 +142,12 @@ ScanResult timeScan(const QString& root, SettingsStore& settings) {
     MousePointer pointer(&view);
     BenchDialogs dialogs;
     dialogs.folder = root;
+    const double cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
     AddAllFilesInFolder({list, dialogs, settings, pointer, &view});
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    return {seconds, list.count()};
+    const Timing timing{timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpuBefore};
+    return {timing, list.count()};
 }
 
 // The scan's parts one by one: walk, file listing, appending to the list.
@@ -191,23 +219,25 @@ int main(int argc, char** argv) {
     QSettingsStore settings(settingsDir.filePath(QStringLiteral("bench.ini")));
 
     timeFind(root); // warm the caches for both
-    const double find = bestOf(3, [&] { return timeFind(root); });
+    const Timing find = bestOf(5, [&] { return timeFind(root); });
     ScanResult scan;
-    const double scanSeconds = bestOf(3, [&] {
+    const Timing scanTiming = bestOf(5, [&] {
         scan = timeScan(root, settings);
-        return scan.seconds;
+        return scan.timing;
     });
-    std::printf("find -type f -name '*.ods': %.3f s\n", find);
-    std::printf("folder scan (walk, listing, append, validation): %.3f s, %d entries listed\n",
-                scanSeconds, scan.listed);
+    std::printf("find -type f -name '*.ods': %.3f s (processor %.3f s)\n", find.wall, find.cpu);
+    std::printf("folder scan (walk, listing, append, validation): %.3f s (processor %.3f s), "
+                "%d entries listed\n",
+                scanTiming.wall, scanTiming.cpu, scan.listed);
     printScanParts(root);
-    std::printf("scan / find: %.2fx (aim: at most 3x)\n", scanSeconds / find);
+    std::printf("scan / find: %.2fx wall clock, %.2fx processor time (aim: at most 3x)\n",
+                scanTiming.wall / find.wall, scanTiming.cpu / find.cpu);
 
     ValidationResult validation;
     const double validationSeconds = bestOf(3, [&] {
-        validation = timeValidation();
-        return validation.seconds;
-    });
+                                         validation = timeValidation();
+                                         return Timing{validation.seconds, validation.seconds};
+                                     }).wall;
     std::printf("validation of 100,000 entries, 50,000 rejected, answer Yes: %.3f s "
                 "(question %lld characters, %d entries left; aim: under 1 s)\n",
                 validationSeconds, static_cast<long long>(validation.questionLength),

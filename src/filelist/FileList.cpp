@@ -21,8 +21,11 @@ void FileList::append(const QString& path) {
 void FileList::appendAll(const QStringList& paths) {
     QList<QTreeWidgetItem*> items;
     items.reserve(paths.size());
-    for (const QString& path : paths)
-        items.append(new QTreeWidgetItem(QStringList{path}));
+    for (const QString& path : paths) {
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, path);
+        items.append(item);
+    }
     view_->addTopLevelItems(items);
 }
 

@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace tess {
@@ -60,40 +61,96 @@ bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
+struct Entry {
+    const char* name;
+    unsigned char type; // DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...
+};
+
 // An open folder whose entries are examined relative to it, which spares the
-// file system a lookup of the whole path for every entry.
+// file system a lookup of the whole path for every entry. On Linux the
+// entries are read straight into a buffer of the object's own, without the
+// allocation and the extra status call of a directory stream.
 class OpenFolder {
 public:
     explicit OpenFolder(const QString& folder) {
         QByteArray encoded = QFile::encodeName(folder);
         if (encoded.isEmpty())
             encoded = "/";
+#ifdef Q_OS_LINUX
+        fd_ = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        error_ = fd_ >= 0 ? 0 : errno;
+#else
         dir_ = ::opendir(encoded.constData());
         error_ = dir_ ? 0 : errno;
+        fd_ = dir_ ? ::dirfd(dir_) : -1;
+#endif
     }
     ~OpenFolder() {
+#ifdef Q_OS_LINUX
+        if (fd_ >= 0)
+            ::close(fd_);
+#else
         if (dir_)
             ::closedir(dir_);
+#endif
     }
     OpenFolder(const OpenFolder&) = delete;
     OpenFolder& operator=(const OpenFolder&) = delete;
 
-    bool isOpen() const { return dir_ != nullptr; }
-    int error() const { return error_; }
-    const dirent* next() {
-        const dirent* entry = nullptr;
-        do
-            entry = ::readdir(dir_);
-        while (entry && isDotOrDotDot(entry->d_name));
-        return entry;
+    bool isOpen() const {
+        return fd_ >= 0;
     }
+    int error() const {
+        return error_;
+    }
+
+    // The next entry other than "." and ".."; false at the end (or when the
+    // folder cannot be read further).
+    bool next(Entry& entry) {
+        for (;;) {
+            if (!readOne(entry))
+                return false;
+            if (!isDotOrDotDot(entry.name))
+                return true;
+        }
+    }
+
     // stat (following links) or lstat of an entry; false when it fails.
     bool examine(const char* name, struct stat& info, bool followLinks) const {
-        return ::fstatat(::dirfd(dir_), name, &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+        return ::fstatat(fd_, name, &info, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
     }
 
 private:
+#ifdef Q_OS_LINUX
+    bool readOne(Entry& entry) {
+        if (offset_ >= filled_) {
+            const ssize_t got = ::getdents64(fd_, buffer_, sizeof buffer_);
+            if (got <= 0)
+                return false;
+            filled_ = got;
+            offset_ = 0;
+        }
+        const auto* record = reinterpret_cast<const dirent64*>(buffer_ + offset_);
+        offset_ += record->d_reclen;
+        entry = {record->d_name, record->d_type};
+        return true;
+    }
+
+    alignas(dirent64) char buffer_[16384];
+    ssize_t filled_ = 0;
+    ssize_t offset_ = 0;
+#else
+    bool readOne(Entry& entry) {
+        const dirent* record = ::readdir(dir_);
+        if (!record)
+            return false;
+        entry = {record->d_name, record->d_type};
+        return true;
+    }
+
     DIR* dir_ = nullptr;
+#endif
+    int fd_ = -1;
     int error_ = 0;
 };
 
@@ -104,13 +161,14 @@ QList<Subfolder> ListSubfolders(const QString& folder) {
     if (!dir.isOpen())
         throwFor(dir.error());
     QList<Subfolder> found;
-    while (const dirent* entry = dir.next()) {
-        if (entry->d_type != DT_DIR && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+    Entry entry{};
+    while (dir.next(entry)) {
+        if (entry.type != DT_DIR && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
             continue;
         struct stat info {};
-        if (!dir.examine(entry->d_name, info, true) || !S_ISDIR(info.st_mode))
+        if (!dir.examine(entry.name, info, true) || !S_ISDIR(info.st_mode))
             continue;
-        found.append({QFile::decodeName(entry->d_name), identityOf(info)});
+        found.append({QFile::decodeName(entry.name), identityOf(info)});
     }
     sortByName(found);
     return found;
@@ -121,21 +179,22 @@ QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern
     OpenFolder dir(folder);
     if (!dir.isOpen())
         return found;
-    while (const dirent* entry = dir.next()) {
-        if (entry->d_type == DT_DIR)
+    Entry entry{};
+    while (dir.next(entry)) {
+        if (entry.type == DT_DIR)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = QFile::decodeName(entry.name);
         if (!pattern.matches(name))
             continue;
         const bool hidden = isHiddenName(name);
-        if (entry->d_type == DT_REG) {
+        if (entry.type == DT_REG) {
             // A regular file's entry tells its presence. Its attributes can
             // only be archive + hidden alone when its name is hidden, and
             // then the owner's write permission decides.
             bool plainDotFile = false;
             if (hidden) {
                 struct stat own {};
-                if (!dir.examine(entry->d_name, own, false))
+                if (!dir.examine(entry.name, own, false))
                     continue;
                 plainDotFile = S_ISREG(own.st_mode) && (own.st_mode & S_IWUSR);
             }
@@ -144,10 +203,10 @@ QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern
         }
         // A link or an entry of unknown type: what it leads to decides.
         struct stat target {};
-        if (!dir.examine(entry->d_name, target, true) || !S_ISREG(target.st_mode))
+        if (!dir.examine(entry.name, target, true) || !S_ISREG(target.st_mode))
             continue;
         struct stat own {};
-        if (!dir.examine(entry->d_name, own, false))
+        if (!dir.examine(entry.name, own, false))
             continue;
         found.append({name, hidden && S_ISREG(own.st_mode) && (own.st_mode & S_IWUSR)});
     }
