@@ -119,15 +119,19 @@ TEST_F(Drop, ListViewTakesRealDragEventsForFilesOnly) {
     QCoreApplication::sendEvent(viewport, &textEnter);
     EXPECT_FALSE(textEnter.isAccepted());
 
+    // A move (Shift held) becomes a copy: the list never takes files away
+    // from where they are.
     const auto files = fileDrag({book});
-    QDragEnterEvent enter(where, Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(where, offered, files.get(), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(enter.proposedAction(), Qt::MoveAction);
     QCoreApplication::sendEvent(viewport, &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
 
-    QDropEvent dropEvent(QPointF(where), Qt::CopyAction, files.get(), Qt::LeftButton,
-                         Qt::NoModifier);
+    QDropEvent dropEvent(QPointF(where), offered, files.get(), Qt::LeftButton, Qt::ShiftModifier);
     QCoreApplication::sendEvent(viewport, &dropEvent);
     EXPECT_TRUE(dropEvent.isAccepted());
+    EXPECT_EQ(dropEvent.dropAction(), Qt::CopyAction);
     EXPECT_EQ(listed(), QStringList{book});
 }

@@ -28,16 +28,29 @@ bool FileListView::dragAllowed(const QMimeData* data) const {
     return handlers_.dragOver && handlers_.dragOver(data);
 }
 
+namespace {
+// The list only takes the paths: whenever the source offers a copy, the drop
+// is a copy, so that no source takes a "move" as leave to delete its files.
+void acceptAsCopy(QDropEvent* event) {
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+} // namespace
+
 void FileListView::dragEnterEvent(QDragEnterEvent* event) {
     if (dragAllowed(event->mimeData()))
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event) {
     if (dragAllowed(event->mimeData()))
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
@@ -51,7 +64,7 @@ void FileListView::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    acceptAsCopy(event);
     if (handlers_.drop)
         handlers_.drop(event->mimeData());
 }
