@@ -200,5 +200,5 @@ TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
     EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
               BatchAllDone);
     EXPECT_EQ(outLines().first(), "ok      " + path("a.ods") + " -> " + path("out/a.ods") +
-                                      " (processed again after the office died)");
+                                      " (processed again after the office died: The office died.)");
 }

@@ -63,7 +63,7 @@ public:
                 << (outcome.failures.isEmpty() ? QStringLiteral("not written")
                                                : outcome.failures.first().description);
         if (outcome.retried)
-            out << " (processed again after the office died)";
+            out << " (processed again after the office died: " << outcome.retryReason << ")";
         if (env_.officeProcessId)
             out << " [" << done << "/" << total << ", office pid " << env_.officeProcessId() << "]";
         out << Qt::endl;

@@ -71,9 +71,9 @@ bool ReplacementRun::step(int label, const std::function<void()>& statement) {
     try {
         statement();
         return true;
-    } catch (const OfficeDied&) {
+    } catch (const OfficeDied& died) {
         if (mayRetry_)
-            throw Retry{};
+            throw Retry{died.description()};
         failed(label, std::current_exception());
     } catch (...) {
         failed(label, std::current_exception());
@@ -114,12 +114,13 @@ void ReplacementRun::processFile() {
     mayRetry_ = true;
     try {
         attempt(outcome);
-    } catch (const Retry&) {
+    } catch (const Retry& retry) {
         // The office died: nothing of this attempt counts. The bridge starts
         // a fresh office with the next call.
         outcome.failures.resize(failuresBefore);
         outcome.written = false;
         outcome.retried = true;
+        outcome.retryReason = retry.reason;
         observer_.retrying(outcome);
         mayRetry_ = false;
         attempt(outcome);

@@ -23,6 +23,7 @@ struct FileOutcome {
     QString outputPath;   // where the processed copy was meant to go
     bool written = false; // the processed copy is at outputPath
     bool retried = false; // the office died and the file was processed again
+    QString retryReason;  // how the office died then
     QList<StepFailure> failures;
 
     bool ok() const { return failures.isEmpty() && written; }
@@ -96,7 +97,9 @@ public:
 
 private:
     struct Attempt;
-    class Retry {};
+    struct Retry {
+        QString reason;
+    };
 
     void processFile();
     void attempt(FileOutcome& outcome);
