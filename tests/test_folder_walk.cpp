@@ -7,7 +7,10 @@
 #include "shell/Failure.h"
 #include "test_filelist_tree.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tess;
 using tess::test::ScriptedDialogs;
@@ -157,4 +160,21 @@ TEST(FolderWalk, LargeFolderIsReadWhole) {
     QStringList folders{tree.path("big/")};
     GetSubDirectories2016(folders, true, dialogs);
     EXPECT_EQ(folders, tree.paths({"big/", "big/zz sub/"}));
+}
+
+TEST(FolderWalk, NamesNotValidInTheSystemEncodingAreLeftOut) {
+    TempTree tree;
+    tree.files({"ok.ods", "sub/in.ods"});
+    const QByteArray root = QFile::encodeName(tree.root());
+    const int fd = ::open(root + "/bad\xff.ods", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkdir(root + "/dir\xfe", 0755), 0);
+    ::close(::open(root + "/dir\xfe/hidden.ods", O_CREAT | O_WRONLY, 0644));
+
+    EXPECT_EQ(GetFilesInFolder(tree.root(), "*.ods"), QStringList{"ok.ods"});
+    ScriptedDialogs dialogs;
+    QStringList folders{tree.root() + "/"};
+    GetSubDirectories2016(folders, true, dialogs);
+    EXPECT_EQ(folders, QStringList({tree.root() + "/", tree.path("sub/")}));
 }

@@ -218,13 +218,18 @@ int main(int argc, char** argv) {
     QTemporaryDir settingsDir;
     QSettingsStore settings(settingsDir.filePath(QStringLiteral("bench.ini")));
 
+    // find and the scan take turns, so that a busy spell of the machine
+    // touches both alike; the best of each counts.
     timeFind(root); // warm the caches for both
-    const Timing find = bestOf(5, [&] { return timeFind(root); });
+    Timing find{1e30, 1e30}, scanTiming{1e30, 1e30};
     ScanResult scan;
-    const Timing scanTiming = bestOf(5, [&] {
+    for (int round = 0; round < 7; ++round) {
+        const Timing f = timeFind(root);
         scan = timeScan(root, settings);
-        return scan.timing;
-    });
+        find = {std::min(find.wall, f.wall), std::min(find.cpu, f.cpu)};
+        scanTiming = {std::min(scanTiming.wall, scan.timing.wall),
+                      std::min(scanTiming.cpu, scan.timing.cpu)};
+    }
     std::printf("find -type f -name '*.ods': %.3f s (processor %.3f s)\n", find.wall, find.cpu);
     std::printf("folder scan (walk, listing, append, validation): %.3f s (processor %.3f s), "
                 "%d entries listed\n",

@@ -57,6 +57,12 @@ bool isHiddenName(const QString& name) {
     return name.startsWith(QLatin1Char('.'));
 }
 
+// A name that is not valid in the system's encoding cannot be decoded and
+// encoded back: its path would name no file, so it is not present.
+bool roundTrips(const QString& name, const char* raw) {
+    return !name.contains(QChar::ReplacementCharacter) || QFile::encodeName(name) == raw;
+}
+
 bool isDotOrDotDot(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
@@ -184,7 +190,7 @@ QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern
         if (entry.type == DT_DIR)
             continue;
         const QString name = QFile::decodeName(entry.name);
-        if (!pattern.matches(name))
+        if (!pattern.matches(name) || !roundTrips(name, entry.name))
             continue;
         const bool hidden = isHiddenName(name);
         if (entry.type == DT_REG) {
