@@ -1,8 +1,8 @@
 #include "engine/uno/OfficeSession.h"
 
 #include "engine/OfficeBridge.h"
-#include "engine/uno/CallWithDeadline.h"
 #include "engine/uno/LocalUnoRuntime.h"
+#include "engine/uno/OfficeCallThread.h"
 #include "engine/uno/OfficeStartup.h"
 #include "engine/uno/UnoText.h"
 #include "shell/Failure.h"
@@ -61,7 +61,7 @@ css::uno::Reference<css::uno::XInterface> OfficeSession::reach() {
 void OfficeSession::run(const QString& action, std::chrono::milliseconds deadline,
                         std::function<void()> call) {
     try {
-        callWithDeadline(std::move(call), deadline, [this] { process_.kill(); });
+        calls_.call(std::move(call), deadline, [this] { process_.kill(); });
     } catch (const DeadlineExceeded&) {
         stop();
         throw OfficeDied(QStringLiteral("LibreOffice did not %1 within %2 seconds and was "
@@ -93,7 +93,8 @@ void OfficeSession::start() {
     if (!installation_)
         installation_ = findOffice(options_.officeLocation);
     const auto localContext = localUnoContext(installation_->programFolder);
-    remote_ = startAndConnect(process_, *installation_, localContext, options_.startDeadline);
+    remote_ =
+        startAndConnect(process_, calls_, *installation_, localContext, options_.startDeadline);
     ++generation_;
     ++starts_;
     documentsSinceStart_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/uno/OfficeCallThread.h"
 #include "engine/uno/OfficeLocator.h"
 #include "engine/uno/OfficeOptions.h"
 #include "engine/uno/OfficeProcess.h"
@@ -52,6 +53,7 @@ private:
 
     OfficeOptions options_;
     std::optional<OfficeInstallation> installation_;
+    OfficeCallThread calls_; // outlives the office process, which is ended first
     OfficeProcess process_;
     css::uno::Reference<css::uno::XComponentContext> remote_;
     int generation_ = 0;

@@ -1,6 +1,5 @@
 #include "engine/uno/OfficeStartup.h"
 
-#include "engine/uno/CallWithDeadline.h"
 #include "engine/uno/UnoText.h"
 #include "shell/Failure.h"
 
@@ -43,7 +42,7 @@ QString seconds(std::chrono::milliseconds duration) {
 } // namespace
 
 css::uno::Reference<css::uno::XComponentContext>
-startAndConnect(OfficeProcess& process, const OfficeInstallation& office,
+startAndConnect(OfficeProcess& process, OfficeCallThread& calls, const OfficeInstallation& office,
                 const css::uno::Reference<css::uno::XComponentContext>& localContext,
                 std::chrono::milliseconds deadline) {
     const Clock::time_point end = Clock::now() + deadline;
@@ -64,7 +63,7 @@ startAndConnect(OfficeProcess& process, const OfficeInstallation& office,
         for (;;) {
             auto context = std::make_shared<css::uno::Reference<css::uno::XComponentContext>>();
             try {
-                callWithDeadline(
+                calls.call(
                     [resolver, url, context] {
                         try {
                             context->set(resolver->resolve(url), css::uno::UNO_QUERY_THROW);
