@@ -134,8 +134,6 @@ void FakeOfficeBridge::die(const QString& description) {
 void FakeOfficeBridge::enter(const QString& name, QStringList arguments, PropertyList properties) {
     calls_.append({name, std::move(arguments), std::move(properties)});
     ++counts_[name];
-    if (onCall)
-        onCall(calls_.last());
     if (const Rule* rule = firingRule(name)) {
         if (rule->fault == Fault::OfficeDied)
             die(rule->description);
@@ -245,8 +243,6 @@ void FakeOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
                                   const PropertyList& args) {
     calls_.append({QStringLiteral("storeToURL"), {nameOf(document), url}, args});
     ++counts_[calls_.last().name];
-    if (onCall)
-        onCall(calls_.last());
     const Rule* rule = firingRule(QStringLiteral("storeToURL"));
     if (rule && rule->writeFirst) {
         QFile partial(localFile(url));

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace tess {
 
@@ -35,9 +34,6 @@ public:
     // fails.
     void failCall(const QString& name, int nth, Fault fault = Fault::Failure,
                   const QString& description = QString(), bool writeFirst = false);
-
-    // Called with every call after it was recorded and before it runs.
-    std::function<void(const Call&)> onCall;
 
     const QList<Call>& calls() const { return calls_; }
     QStringList callNames() const;
@@ -76,7 +72,7 @@ private:
         bool writeFirst;
     };
 
-    // Records the call, runs the hook and throws when a rule says so.
+    // Records the call and throws when a rule says so.
     void enter(const QString& name, QStringList arguments, PropertyList properties = {});
     const Rule* firingRule(const QString& name) const;
     std::shared_ptr<Object> make(const QString& kind);
