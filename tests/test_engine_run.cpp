@@ -589,10 +589,8 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
     EXPECT_EQ(
         doneMessage({outcome("/a.ods", true), outcome("/b.ods", false), outcome("/c.ods", false)}),
         "Done.\r\n\r\n2 of 3 files failed:\r\n/b.ods\r\n/c.ods");
-    QList<FileOutcome> many;
-    for (int i = 1; i <= MaxNamedFailures + 2; ++i)
-        many << outcome(QString("/f%1.ods").arg(i), false);
-    const QString text = doneMessage(many);
-    EXPECT_TRUE(text.startsWith("Done.\r\n\r\n22 of 22 files failed:\r\n/f1.ods\r\n"));
-    EXPECT_TRUE(text.endsWith("\r\n/f20.ods\r\n... and 2 more."));
+    // A file that was not written counts as failed even without a report.
+    FileOutcome unwritten;
+    unwritten.path = "/d.ods";
+    EXPECT_EQ(doneMessage({unwritten}), "Done.\r\n\r\n1 of 1 file failed:\r\n/d.ods");
 }

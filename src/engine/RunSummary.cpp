@@ -17,10 +17,8 @@ QString doneMessage(const QList<FileOutcome>& outcomes) {
                 .arg(failed.size())
                 .arg(outcomes.size())
                 .arg(outcomes.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-    for (qsizetype i = 0; i < failed.size() && i < MaxNamedFailures; ++i)
-        text += QStringLiteral("\r\n") + failed[i];
-    if (failed.size() > MaxNamedFailures)
-        text += QStringLiteral("\r\n... and %1 more.").arg(failed.size() - MaxNamedFailures);
+    for (const QString& path : failed)
+        text += QStringLiteral("\r\n") + path;
     return text;
 }
 

@@ -8,8 +8,4 @@ namespace tess {
 // otherwise "Done." followed by how many of how many files failed and which.
 QString doneMessage(const QList<FileOutcome>& outcomes);
 
-// At most this many failed files are named in the closing message; the
-// rest are counted.
-constexpr int MaxNamedFailures = 20;
-
 } // namespace tess
