@@ -3,6 +3,7 @@
 #include "office_bridge_fixtures.h"
 
 #include "engine/uno/LibreOfficeBridge.h"
+#include "engine/uno/OfficeErrorText.h"
 
 #include <QTemporaryDir>
 
@@ -88,9 +89,18 @@ TEST(OfficeBridge, RefusedLoadsTellTheirReasonAndTheOfficeGoesOn) {
     }
     EXPECT_FALSE(QFileInfo::exists(out));
 
-    // An object of the wrong kind is refused plainly, and the office goes on.
+    // A store that cannot write says so, and the document can still be closed.
     const OfficeRef desktop =
         office.createInstance(office.serviceManager(), "com.sun.star.frame.Desktop");
+    const OfficeRef document =
+        office.loadComponentFromURL(desktop, fileUrl(good), "_blank", 0, hiddenLoad());
+    EXPECT_EQ(
+        failureOf([&] { office.storeToURL(document, fileUrl("/proc/out.ods"), calc8Store()); }),
+        "LibreOffice could not store the document as /proc/out.ods: the file could not be "
+        "written (error 0xc10).");
+    office.close(document, true);
+
+    // An object of the wrong kind is refused plainly, and the office goes on.
     EXPECT_EQ(failureOf([&] { office.storeToURL(desktop, fileUrl(out), calc8Store()); }),
               "The office object passed is not a document.");
     EXPECT_EQ(failureOf([&] { office.createInstance(office.serviceManager(), "no.such.Service"); }),
@@ -145,4 +155,27 @@ TEST(OfficeBridge, MissingObjectsAndAMissingOfficeFailClearly) {
               }),
               "There is no service manager to work with: an earlier step failed.");
     EXPECT_EQ(office.officeProcessId(), 0);
+}
+
+TEST(OfficeBridge, OfficeErrorMessagesAreMadeReadable) {
+    const struct {
+        const char* message;
+        const char* readable;
+    } cases[] = {
+        {"SfxBaseModel::impl_store <file:///proc/out.ods> failed: 0xc10(Error Area:Io Class:Write "
+         "Code:16) at ./sfx2/source/doc/sfxbasemodel.cxx:3207 at "
+         "./sfx2/source/doc/sfxbasemodel.cxx:1783",
+         "the file could not be written (error 0xc10)"},
+        {"SfxBaseModel::impl_store <file:///x.ods> failed: 0x81a(Error Area:Io Class:Parameter "
+         "Code:26) at ./sfx2/source/doc/sfxbasemodel.cxx:3207",
+         "the office did not accept the arguments (error 0x81a)"},
+        {"failed: 0x4711(Error Area:Io Class:Whatever Code:1)",
+         "the office reported an error (error 0x4711)"},
+        {"Unsupported URL <file:///x.ods>: \"type detection failed\" at "
+         "./framework/source/loadenv/loadenv.cxx:175",
+         "Unsupported URL <file:///x.ods>: \"type detection failed\""},
+        {"  plain words  ", "plain words"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uno::describeOfficeError(c.message), c.readable) << c.message;
 }

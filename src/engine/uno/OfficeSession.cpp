@@ -3,6 +3,7 @@
 #include "engine/OfficeBridge.h"
 #include "engine/uno/LocalUnoRuntime.h"
 #include "engine/uno/OfficeCallThread.h"
+#include "engine/uno/OfficeErrorText.h"
 #include "engine/uno/OfficeStartup.h"
 #include "engine/uno/UnoText.h"
 #include "shell/Failure.h"
@@ -20,6 +21,16 @@ namespace {
 
 QString seconds(std::chrono::milliseconds duration) {
     return QString::number(duration.count() / 1000.0, 'g', 3);
+}
+
+// "LibreOffice could not <action>: <the office's reason>."
+QString couldNot(const QString& action, const css::uno::Exception& error) {
+    const QString reason = describeOfficeError(toQString(error.Message));
+    if (reason.isEmpty())
+        return QStringLiteral("LibreOffice could not %1.").arg(action);
+    const bool ended = reason.endsWith(u'.') || reason.endsWith(u'!') || reason.endsWith(u'?');
+    return QStringLiteral("LibreOffice could not %1: %2%3")
+        .arg(action, reason, ended ? QString() : QStringLiteral("."));
 }
 
 // How long a process that just broke its connection may take to be seen gone.
@@ -72,13 +83,9 @@ void OfficeSession::run(const QString& action, std::chrono::milliseconds deadlin
     } catch (const css::uno::RuntimeException& error) {
         if (process_.endsWithin(exitGraceMs))
             officeLost(action);
-        throw Failure(
-            QStringLiteral("LibreOffice could not %1: %2").arg(action, toQString(error.Message)));
+        throw Failure(couldNot(action, error));
     } catch (const css::uno::Exception& error) {
-        const QString message = toQString(error.Message);
-        throw Failure(message.isEmpty()
-                          ? QStringLiteral("LibreOffice could not %1.").arg(action)
-                          : QStringLiteral("LibreOffice could not %1: %2").arg(action, message));
+        throw Failure(couldNot(action, error));
     }
 }
 
