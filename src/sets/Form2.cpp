@@ -8,6 +8,7 @@
 #include "shell/SettingsStore.h"
 #include "ui/Dialogs.h"
 #include "ui/HoverFeedback.h"
+#include "ui/WindowLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,33 +21,6 @@ namespace tess {
 namespace {
 
 const QString kSeparatorKey = QStringLiteral("Form2.Text2");
-
-QFont arialBold(double points) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-void setTwips(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFont(arialBold(11.25));
-    // Enter in a text box presses nothing; each button acts on its own click.
-    button->setAutoDefault(false);
-    return button;
-}
-
-void setBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 // True when path names an existing plain file that is not hidden (a folder
 // or a hidden file counts as none).

@@ -3,6 +3,7 @@
 #include "filelist/FileList.h"
 #include "shell/AppContext.h"
 #include "ui/MousePointer.h"
+#include "ui/WindowLayout.h"
 
 #include <QWidget>
 #include <memory>
@@ -102,10 +103,5 @@ private:
     std::unique_ptr<SetsList> setsList_;
     HoverFeedback* hover_ = nullptr;
 };
-
-// Twips to logical pixels (15 twips a pixel).
-constexpr int tw(int twips) {
-    return (twips + 7) / 15;
-}
 
 } // namespace tess
