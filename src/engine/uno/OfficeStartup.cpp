@@ -1,5 +1,6 @@
 #include "engine/uno/OfficeStartup.h"
 
+#include "engine/uno/OfficeErrorText.h"
 #include "engine/uno/UnoText.h"
 #include "shell/Failure.h"
 
@@ -77,7 +78,7 @@ startAndConnect(OfficeProcess& process, OfficeCallThread& calls, const OfficeIns
                                              "being started.")
                                   .arg(seconds(deadline)));
             } catch (const css::uno::Exception& error) {
-                lastError = toQString(error.Message);
+                lastError = describeOfficeError(toQString(error.Message));
             }
             if (context->is())
                 return *context;
