@@ -4,7 +4,13 @@
 #include "shell/Form1.h"
 #include "test_filelist_tree.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -147,8 +153,32 @@ TEST_F(FolderScan, NamesAreUnicodeButControlCharactersAndQuestionMarksAreBad) {
 }
 
 TEST_F(FolderScan, UnreadableFolderIsLeftOutQuietly) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every folder";
+    if (geteuid() == 0) {
+        // The superuser reads every folder: run this case again as an
+        // ordinary user, from a copy of this program that user may run.
+        QTemporaryDir copyDir;
+        const QString copy = copyDir.filePath("test_folder_scan");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QFile::setPermissions(copyDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther);
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QDir::tempPath());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("XDG_RUNTIME_DIR");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", copy,
+                                "--gtest_filter=FolderScan.UnreadableFolderIsLeftOutQuietly"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
     tree.files({"a.ods", "locked/l.ods", "locked/in/i.ods", "open/o.ods"});
     QFile::setPermissions(tree.path("locked"), QFileDevice::Permissions());
     scan("ods", tree.root());
