@@ -10,6 +10,7 @@
 #
 # Usage: tools/bench_run.sh [BUILD_DIR]     (default: build)
 #   FILES=200 LONG_FILES=1000 SHEETS=3 ROWS=20 tools/bench_run.sh build-run
+#   (LONG_FILES=0 skips the memory run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -91,8 +92,11 @@ printf "%-28s %8s s  %8s ms/file  (%s files written)\n" "soffice --convert-to od
   "$convert_total" "$(per_file_ms "$convert_total" "$files")" "$convert_ok"
 awk -v a="$batch_total" -v b="$convert_total" \
   'BEGIN { printf "ratio batch / convert-to:    %.2f   (goal: at most 1.15)\n", a / b }'
+echo "files processed again after the office died: $(grep -c 'processed again' "$work/batch.log" || true)"
+grep -v '^ok ' "$work/batch.log" | head -5 || true
 
 # --- 2. memory -----------------------------------------------------------------
+if ((long_files <= 0)); then exit 0; fi
 echo
 echo "Generating $((long_files + 1)) files for the memory run ..."
 rm -rf "$work/in" "$work/out-batch"
@@ -127,4 +131,6 @@ while kill -0 "$long_pid" 2>/dev/null && ((next <= long_files)); do
 done
 wait "$long_pid" || true
 tail -1 "$work/long.log"
+grep '^failed ' "$work/long.log" | head -5 || true
+echo "files processed again after the office died: $(grep -c 'processed again' "$work/long.log" || true)"
 echo "office processes used: $(grep -o 'office pid [0-9]*' "$work/long.log" | sort -u | wc -l)"
