@@ -3,6 +3,7 @@
 // as flat OpenDocument XML, the calls of one file as the program makes them,
 // and reading back what the office stored.
 
+#include "QtPrinters.h"
 #include "engine/OfficeBridge.h"
 #include "shell/Failure.h"
 
