@@ -1,6 +1,7 @@
 // "Start Replacing" and tessaline-batch against the real LibreOffice: formats,
 // case, bad files, awkward paths, and an office that dies under the run.
 #include "QtPrinters.h"
+#include "ReportLabels.h"
 #include "TestContext.h"
 #include "office_bridge_fixtures.h"
 
@@ -35,15 +36,6 @@ const QList<QStringList> fruitSheets{
     {"apple tree", "Pineapple"},
     {"no fruit here", "applesauce"},
 };
-
-QList<int> labelsOf(const QStringList& reports) {
-    static const QRegularExpression line(QStringLiteral(" at line (\\d+)\r\r"));
-    QList<int> labels;
-    for (const QString& text : reports)
-        if (const auto match = line.match(text); match.hasMatch())
-            labels << match.captured(1).toInt();
-    return labels;
-}
 
 QStringList entries(const QString& folder) {
     QStringList names =

@@ -1,3 +1,4 @@
+#include "ReportLabels.h"
 #include "TestContext.h"
 #include "engine/FakeOfficeBridge.h"
 #include "engine/OutputFiles.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using tess::test::labelsOf;
 using namespace tess;
 using tess::test::TestContext;
 using Fault = FakeOfficeBridge::Fault;
@@ -55,15 +57,6 @@ PropertyList expectedSearch(const QString& find, const QString& replace, std::in
 QString withoutTemporaryNames(QString text) {
     static const QRegularExpression temporary(QStringLiteral("\\.~tessaline-[0-9a-z]+\\.ods"));
     return text.replace(temporary, QStringLiteral("<temp>"));
-}
-
-QList<int> labelsOf(const QStringList& reports) {
-    static const QRegularExpression line(QStringLiteral(" at line (\\d+)\r\r"));
-    QList<int> labels;
-    for (const QString& text : reports)
-        if (const auto match = line.match(text); match.hasMatch())
-            labels << match.captured(1).toInt();
-    return labels;
 }
 
 struct Run : ::testing::Test {
