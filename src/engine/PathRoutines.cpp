@@ -8,12 +8,23 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace tess {
 
 bool FolderExists(const QString& path) {
     if (path.isEmpty())
         return false;
+#ifdef Q_OS_UNIX
+    // The folder walk asks this for every folder of a tree: one plain stat
+    // is much cheaper than a QFileInfo.
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+#else
     return QFileInfo(path).isDir();
+#endif
 }
 
 QString GetExtension(const QString& path) {
