@@ -116,10 +116,15 @@ TEST_F(Reorder, ScrollsByOneEntryOutsideTheMiddleScreenRows) {
         bool upward; // drag onto the top visible entry, else the bottom one
         bool scrolls;
     } cases[] = {
-        {304, true, true},   {305, true, false},  {364, true, false},  {365, false, true},
-        {364, false, false}, {305, false, false}, {100, false, false}, // high on the screen only
-                                                                       // ever scrolls up
-        {500, true, false}, // low on the screen only ever scrolls down
+        {304, true, true},
+        {305, true, false},
+        {364, true, false},
+        {365, false, true},
+        {364, false, false},
+        {305, false, false},
+        {100, false, false}, // high on the screen only
+                             // ever scrolls up
+        {500, true, false},  // low on the screen only ever scrolls down
     };
     for (const auto& c : cases) {
         view.scrollToItem(item(20), QAbstractItemView::PositionAtTop);
