@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
+#include "engine/PathRoutines.h"
 #include "filelist/FileAttributes.h"
 #include "filelist/FolderWalk.h"
 #include "filelist/ListedPath.h"
@@ -117,7 +118,7 @@ TEST(FolderWalk, RootStartGivesSingleSeparators) {
         {"relative//x.ods", "relative/x.ods"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CollapseJoinedPath(c.joined), c.listed) << c.joined;
+        EXPECT_EQ(CollapseBackslashes(c.joined), c.listed) << c.joined;
 
     // One level below the real root: every entry is "/name/".
     ScriptedDialogs dialogs;

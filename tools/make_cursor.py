@@ -74,12 +74,15 @@ def pixels(art, size):
     return rows
 
 
-def cur_bytes(art, size, hot_spot):
-    rows = pixels(art, size)
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+def icon_file_bytes(rows, hot_spot=None):
+    """A Windows icon (.ico) or, given a hot spot, cursor (.cur) file of one
+    square image: rows of (r, g, b, a) top to bottom, 32 bits a pixel, with
+    the AND mask that marks the transparent pixels."""
+    size = len(rows)
+    assert all(len(row) == size for row in rows), "the picture must be square"
     xor = b"".join(
         bytes((b, g, r, a)) for row in reversed(rows) for (r, g, b, a) in row
-    )
+    )  # a bitmap is stored bottom-up
     mask_row_bytes = ((size + 31) // 32) * 4
     and_mask = bytearray()
     for row in reversed(rows):
@@ -88,9 +91,14 @@ def cur_bytes(art, size, hot_spot):
             if a == 0:
                 bits[x // 8] |= 0x80 >> (x % 8)
         and_mask += bits
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
+                         len(xor) + len(and_mask), 0, 0, 0, 0)
     image = header + xor + bytes(and_mask)
-    directory = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, hot_spot[0], hot_spot[1],
+    # The directory entry keeps planes and bit count for an icon, the hot
+    # spot for a cursor.
+    kind, first, second = (1, 1, 32) if hot_spot is None else (2, hot_spot[0], hot_spot[1])
+    directory = struct.pack("<HHH", 0, kind, 1)
+    entry = struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, first, second,
                         len(image), 6 + 16)
     return directory + entry + image
 
@@ -118,7 +126,7 @@ def png_bytes(art, size, scale):
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "resources"
     out.mkdir(parents=True, exist_ok=True)
-    (out / "HAND-M.CUR").write_bytes(cur_bytes(HAND, 32, HOT_SPOT))
+    (out / "HAND-M.CUR").write_bytes(icon_file_bytes(pixels(HAND, 32), HOT_SPOT))
     (out / "tessaline.png").write_bytes(png_bytes(ICON, 16, 4))
 
 

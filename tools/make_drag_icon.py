@@ -8,9 +8,10 @@ The picture is drawn as character art so that it can be edited as text:
 The file is a plain Windows icon: one 32x32 image, 32 bits a pixel, with its
 AND mask (Qt's ico image plugin reads it).
 """
-import struct
 import sys
 from pathlib import Path
+
+from make_cursor import icon_file_bytes
 
 PICTURE = [
     "               ##               ",
@@ -47,36 +48,16 @@ PICTURE = [
     "                                ",
 ]
 
-COLOURS = {  # B, G, R, A
+COLOURS = {  # R, G, B, A
     "#": (0, 0, 0, 255),
     ".": (255, 255, 255, 255),
-    "b": (200, 110, 30, 255),
+    "b": (30, 110, 200, 255),
     " ": (0, 0, 0, 0),
 }
 
 
-def icon_bytes(rows):
-    size = len(rows)
-    assert all(len(row) == size for row in rows), "the picture must be square"
-    pixels = bytearray()
-    for row in reversed(rows):  # a bitmap is stored bottom-up
-        for cell in row:
-            pixels += bytes(COLOURS[cell])
-    mask_stride = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for row in reversed(rows):
-        line = bytearray(mask_stride)
-        for x, cell in enumerate(row):
-            if cell == " ":  # transparent: set in the AND mask
-                line[x // 8] |= 0x80 >> (x % 8)
-        mask += line
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
-                         len(pixels) + len(mask), 0, 0, 0, 0)
-    image = header + pixels + mask
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
-                        len(image), 6 + 16)
-    return directory + entry + image
+def icon_bytes(picture):
+    return icon_file_bytes([[COLOURS[cell] for cell in row] for row in picture])
 
 
 def main():

@@ -19,12 +19,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import zipfile
 from pathlib import Path
 from xml.sax.saxutils import escape, quoteattr
 
+from make_spreadsheets import STAMP, zip_package
+
 MIMETYPE = "application/vnd.oasis.opendocument.spreadsheet"
-STAMP = (2021, 8, 31, 12, 0, 0)
 
 NS = (
     'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
@@ -199,18 +199,9 @@ def manifest_xml():
 
 
 def write_package(path, sheets):
-    def add(archive, name, data, method):
-        info = zipfile.ZipInfo(name, date_time=STAMP)
-        info.compress_type = method
-        info.external_attr = 0o644 << 16
-        archive.writestr(info, data)
-
-    with zipfile.ZipFile(path, "w") as archive:
-        add(archive, "mimetype", MIMETYPE, zipfile.ZIP_STORED)
-        add(archive, "META-INF/manifest.xml", manifest_xml(), zipfile.ZIP_DEFLATED)
-        add(archive, "content.xml", content_xml(sheets), zipfile.ZIP_DEFLATED)
-        add(archive, "styles.xml", styles_xml(), zipfile.ZIP_DEFLATED)
-        add(archive, "meta.xml", meta_xml(path.stem), zipfile.ZIP_DEFLATED)
+    zip_package(path, MIMETYPE, [("META-INF/manifest.xml", manifest_xml()),
+                                 ("content.xml", content_xml(sheets)), ("styles.xml", styles_xml()),
+                                 ("meta.xml", meta_xml(path.stem))])
 
 
 def check_in_office(folder):

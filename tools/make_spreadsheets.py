@@ -26,6 +26,26 @@ NS = (
     'office:version="1.2"'
 )
 
+STAMP = (2021, 8, 31, 12, 0, 0)
+
+
+def zip_package(path, mimetype, parts, stamp=STAMP):
+    """Writes an office package: the mimetype first and uncompressed, so that
+    it can be recognised from the file's first bytes, then the named parts
+    (name, text) compressed, in order."""
+
+    def add(package, name, data, method):
+        info = zipfile.ZipInfo(name, date_time=stamp)
+        info.compress_type = method
+        info.external_attr = 0o644 << 16
+        package.writestr(info, data)
+
+    with zipfile.ZipFile(path, "w") as package:
+        add(package, "mimetype", mimetype, zipfile.ZIP_STORED)
+        for name, text in parts:
+            add(package, name, text, zipfile.ZIP_DEFLATED)
+
+
 WORDS = ["apple", "Apple", "APPLE", "pear", "plum", "Pineapple", "applesauce", "cherry"]
 
 
@@ -65,11 +85,9 @@ def write_ods(path, sheets):
     meta = ('<?xml version="1.0" encoding="UTF-8"?>\n'
             "<office:document-meta %s><office:meta><meta:generator>make_spreadsheets"
             "</meta:generator></office:meta></office:document-meta>\n" % NS)
-    with zipfile.ZipFile(path, "w") as package:
-        package.writestr(zipfile.ZipInfo("mimetype"), MIMETYPE, compress_type=zipfile.ZIP_STORED)
-        for name, text in (("META-INF/manifest.xml", manifest), ("content.xml", content_xml(sheets)),
-                           ("styles.xml", styles), ("meta.xml", meta)):
-            package.writestr(name, text, compress_type=zipfile.ZIP_DEFLATED)
+    zip_package(path, MIMETYPE, [("META-INF/manifest.xml", manifest),
+                                 ("content.xml", content_xml(sheets)), ("styles.xml", styles),
+                                 ("meta.xml", meta)])
 
 
 OOO_NS = (
@@ -110,11 +128,8 @@ def write_ooo(path, sheets, kind):
                 '<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="styles.xml"/>'
                 '<manifest:file-entry manifest:media-type="text/xml" manifest:full-path="meta.xml"/>'
                 "</manifest:manifest>\n" % mimetype)
-    with zipfile.ZipFile(path, "w") as package:
-        package.writestr(zipfile.ZipInfo("mimetype"), mimetype, compress_type=zipfile.ZIP_STORED)
-        for name, text in (("content.xml", content), ("styles.xml", styles), ("meta.xml", meta),
-                           ("META-INF/manifest.xml", manifest)):
-            package.writestr(name, text, compress_type=zipfile.ZIP_DEFLATED)
+    zip_package(path, mimetype, [("content.xml", content), ("styles.xml", styles),
+                                 ("meta.xml", meta), ("META-INF/manifest.xml", manifest)])
 
 
 def sheets_from_texts(texts):

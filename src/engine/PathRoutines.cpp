@@ -46,6 +46,10 @@ QString GetFileName(const QString& path) {
 }
 
 QString CollapseSeparators(const QString& path, QChar separator, int leadingRun) {
+    // Nothing to collapse, the common case of a listed file: no copy made.
+    const QChar doubled[] = {separator, separator};
+    if (!path.contains(QStringView(doubled, 2)) && (leadingRun == 1 || !path.startsWith(separator)))
+        return path;
     auto collapsePairs = [&](QStringView text) {
         QString result;
         result.reserve(text.size());

@@ -1,4 +1,5 @@
 #include "filelist/AddFilesDialog.h"
+#include "engine/PathRoutines.h"
 
 #include "filelist/FileList.h"
 #include "filelist/ListValidation.h"
@@ -36,7 +37,7 @@ void AddFilesFromDialog(FileList& list, Dialogs& dialogs) {
             QStringList paths;
             paths.reserve(chosen.size());
             for (const QString& path : std::as_const(chosen))
-                paths << CollapseJoinedPath(path);
+                paths << CollapseBackslashes(path);
             list.appendAll(paths);
         });
     }

@@ -74,12 +74,11 @@ void FileList::clear() {
 }
 
 bool FileList::isPathListed(const QString& path) const {
-    bool listed = false;
     for (int i = 0; i < view_->topLevelItemCount(); ++i) {
         if (view_->topLevelItem(i)->text(0) == path)
-            listed = true;
+            return true;
     }
-    return listed;
+    return false;
 }
 
 QStringList FileList::paths() const {

@@ -1,4 +1,5 @@
 #include "filelist/FolderFiles.h"
+#include "engine/PathRoutines.h"
 
 #include "filelist/FolderListing.h"
 #include "filelist/ListedPath.h"
@@ -17,7 +18,7 @@ QStringList FilesOfFolders(const QStringList& folderList, const QString& pattern
         for (const PresentFile& file : ListPresentFiles(prefix, wildcard)) {
             if (file.name.startsWith(QLatin1Char('~')) || file.archiveAndHiddenOnly)
                 continue;
-            paths << CollapseJoinedPath(prefix + file.name);
+            paths << CollapseBackslashes(prefix + file.name);
         }
     }
     return paths;

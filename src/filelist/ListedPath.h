@@ -8,10 +8,4 @@ namespace tess {
 // unless it ends in one already (the root "/", a drive root "C:\").
 QString FolderListEntry(const QString& folder);
 
-// A folder and a name joined by a separator, then collapsed with
-// CollapseBackslashes. A path that starts at the root keeps one leading
-// separator here (this platform has no network paths of the "\\server"
-// form), so the root folder gives "/name", never "//name".
-QString CollapseJoinedPath(const QString& path);
-
 } // namespace tess

@@ -55,8 +55,7 @@ void Form2::buildLayout() {
     setFont(arialBold(9));
     setFixedSize(tw(6120), tw(1635));
 
-    Label1[0] = new QLabel(QStringLiteral("File To Load:"), this);
-    Label1[0]->setObjectName(QStringLiteral("Label1_0"));
+    Label1[0] = makeLabel(this, "Label1_0", QStringLiteral("File To Load:"));
     setTwips(Label1[0], 120, 165, 1410, 255);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -64,8 +63,7 @@ void Form2::buildLayout() {
     PushButton16 = makeButton(this, "PushButton16", QStringLiteral("..."));
     setTwips(PushButton16, 5400, 120, 600, 345);
 
-    Label1[1] = new QLabel(QStringLiteral("Separator:"), this);
-    Label1[1]->setObjectName(QStringLiteral("Label1_1"));
+    Label1[1] = makeLabel(this, "Label1_1", QStringLiteral("Separator:"));
     setTwips(Label1[1], 120, 630, 1410, 255);
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));

@@ -33,16 +33,6 @@
 
 namespace tess {
 
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
-} // namespace
-
 Form1::Form1(AppContext context, QWidget* parent)
     : QWidget(parent), context_(std::move(context)), pointer_(this), fileList_(nullptr) {
     setObjectName(QStringLiteral("Form1"));
@@ -79,9 +69,13 @@ void Form1::buildLayout() {
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->setFont(arialBold(11.25));
     setTwips(TabControl1, 120, 2790, 7800, 3345);
+    // The pages carry the plain controls' font; the buttons on them keep
+    // their own.
     auto* page0 = new QWidget;
+    page0->setFont(arialBold(9));
     page0->setObjectName(QStringLiteral("TabPage0"));
     auto* page1 = new QWidget;
+    page1->setFont(arialBold(9));
     page1->setObjectName(QStringLiteral("TabPage1"));
     TabControl1->addTab(page0, QStringLiteral("Find and replace"));
     TabControl1->addTab(page1, QStringLiteral("Find and replace multiple sets"));
@@ -89,7 +83,6 @@ void Form1::buildLayout() {
     // the page itself starts below the tab strip.
     const int stripHeight = TabControl1->tabBar()->sizeHint().height();
     auto place = [stripHeight](QWidget* widget, int left, int top, int width, int height) {
-        widget->setFont(arialBold(9));
         widget->setGeometry(tw(left) - 1, tw(top) - stripHeight - 1, tw(width), tw(height));
     };
 
@@ -124,8 +117,6 @@ void Form1::buildLayout() {
     place(PushButton44, 240, 2670, 3600, 405);
     PushButton5 = makeButton(page1, "PushButton5", QStringLiteral("Clear All Sets"));
     place(PushButton5, 3960, 2670, 3600, 405);
-    for (QPushButton* button : {PushButton33, PushButton10, PushButton9, PushButton44, PushButton5})
-        button->setFont(arialBold(11.25));
 
     Frame1 = new QGroupBox(QStringLiteral("Case Option"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));

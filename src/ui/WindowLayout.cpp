@@ -1,5 +1,6 @@
 #include "ui/WindowLayout.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace tess {
@@ -21,6 +22,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     button->setFont(arialBold(11.25));
     button->setAutoDefault(false);
     return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
 }
 
 void setBackground(QWidget* widget, const QColor& colour) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -23,6 +24,9 @@ void setTwips(QWidget* widget, int left, int top, int width, int height);
 // A push button with its object name and caption in the buttons' font. It is
 // never a default button: Enter in a text box presses nothing.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption);
+
+// A label with its object name and caption.
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption);
 
 // Fills a widget's background with the colour.
 void setBackground(QWidget* widget, const QColor& colour);

@@ -82,13 +82,11 @@ QStringList ScriptedDialogs::messageTexts() const {
 std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(const Call& call) {
     calls_.append(call);
     if (script_.isEmpty() || script_.first().kind != call.kind) {
-        if (!lenient_)
-            ADD_FAILURE() << "unexpected " << kindName(call.kind) << " \""
-                          << call.text.toStdString() << "\" titled \"" << call.title.toStdString()
-                          << "\""
-                          << (script_.isEmpty() ? std::string(" (script empty)")
-                                                : std::string(" (script expects a ") +
-                                                      kindName(script_.first().kind) + ")");
+        ADD_FAILURE() << "unexpected " << kindName(call.kind) << " \"" << call.text.toStdString()
+                      << "\" titled \"" << call.title.toStdString() << "\""
+                      << (script_.isEmpty() ? std::string(" (script empty)")
+                                            : std::string(" (script expects a ") +
+                                                  kindName(script_.first().kind) + ")");
         return std::nullopt;
     }
     Answer answer = script_.takeFirst();

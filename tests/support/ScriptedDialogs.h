@@ -51,8 +51,6 @@ public:
         calls_.clear();
         script_.clear();
     }
-    // Lets an unexpected dialog pass with a default answer instead of failing.
-    void setLenient(bool lenient) { lenient_ = lenient; }
 
     void message(const QString& text, const QString& title, MessageIcon icon) override;
     bool question(const QString& text, const QString& title, bool yesIsDefault) override;
@@ -77,7 +75,6 @@ private:
 
     QList<Call> calls_;
     QList<Answer> script_;
-    bool lenient_ = false;
 };
 
 const char* kindName(ScriptedDialogs::Kind kind);
