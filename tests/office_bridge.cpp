@@ -2,8 +2,8 @@
 // reasons of refused loads, awkward paths.
 #include "office_bridge_fixtures.h"
 
-#include "engine/uno/LibreOfficeBridge.h"
-#include "engine/uno/OfficeErrorText.h"
+#include "office/uno/LibreOfficeBridge.h"
+#include "office/uno/OfficeErrorText.h"
 
 #include <QTemporaryDir>
 

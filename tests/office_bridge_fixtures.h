@@ -4,8 +4,8 @@
 // and reading back what the office stored.
 
 #include "QtPrinters.h"
-#include "engine/OfficeBridge.h"
-#include "shell/Failure.h"
+#include "core/Failure.h"
+#include "office/OfficeBridge.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // is replaced, and only ever the bridge's own office is ended.
 #include "office_bridge_fixtures.h"
 
-#include "engine/uno/LibreOfficeBridge.h"
+#include "office/uno/LibreOfficeBridge.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

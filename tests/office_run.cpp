@@ -5,13 +5,13 @@
 #include "TestContext.h"
 #include "office_bridge_fixtures.h"
 
+#include "core/ErrorReport.h"
+#include "core/Procedure.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
-#include "engine/uno/LibreOfficeBridge.h"
+#include "gui/Form1.h"
+#include "office/uno/LibreOfficeBridge.h"
 #include "sets/SetsList.h"
-#include "shell/ErrorReport.h"
-#include "shell/Form1.h"
-#include "shell/Procedure.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
-#include "filelist/FileDrop.h"
-#include "filelist/FileListView.h"
-#include "shell/Form1.h"
+#include "gui/FileDrop.h"
+#include "gui/FileListView.h"
+#include "gui/Form1.h"
 #include "test_filelist_tree.h"
 
 #include <QCoreApplication>

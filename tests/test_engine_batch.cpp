@@ -1,8 +1,8 @@
+#include "FakeOfficeBridge.h"
 #include "QtPrinters.h"
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
 #include "engine/BatchCommand.h"
-#include "engine/FakeOfficeBridge.h"
-#include "engine/PathRoutines.h"
-#include "shell/Failure.h"
 
 #include <QDir>
 #include <QFile>

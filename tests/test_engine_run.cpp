@@ -1,12 +1,12 @@
+#include "FakeOfficeBridge.h"
 #include "ReportLabels.h"
 #include "TestContext.h"
-#include "engine/FakeOfficeBridge.h"
+#include "core/ErrorReport.h"
+#include "core/PathRoutines.h"
 #include "engine/OutputFiles.h"
-#include "engine/PathRoutines.h"
 #include "engine/RunSummary.h"
+#include "gui/Form1.h"
 #include "sets/SetsList.h"
-#include "shell/ErrorReport.h"
-#include "shell/Form1.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
-#include "shell/ErrorReport.h"
-#include "shell/Procedure.h"
+#include "core/ErrorReport.h"
+#include "core/Procedure.h"
 
 #include <gtest/gtest.h>
 

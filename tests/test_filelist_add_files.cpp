@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
-#include "filelist/FileListView.h"
-#include "shell/Failure.h"
-#include "shell/Form1.h"
+#include "core/Failure.h"
+#include "gui/FileListView.h"
+#include "gui/Form1.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>

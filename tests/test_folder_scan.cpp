@@ -1,7 +1,7 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
-#include "filelist/FileListView.h"
-#include "shell/Form1.h"
+#include "gui/FileListView.h"
+#include "gui/Form1.h"
 #include "test_filelist_tree.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
-#include "engine/PathRoutines.h"
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
 #include "filelist/FileAttributes.h"
 #include "filelist/FolderWalk.h"
 #include "filelist/ListedPath.h"
 #include "filelist/WildcardPattern.h"
-#include "shell/Failure.h"
 #include "test_filelist_tree.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "TestContext.h"
-#include "filelist/FileListView.h"
+#include "gui/FileListView.h"
+#include "gui/Form1.h"
 #include "sets/SetsList.h"
-#include "shell/Form1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

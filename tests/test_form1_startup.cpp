@@ -1,8 +1,8 @@
 #include "PresentOffice.h"
 #include "TestContext.h"
-#include "filelist/FileListView.h"
-#include "shell/ErrorReport.h"
-#include "shell/Form1.h"
+#include "core/ErrorReport.h"
+#include "gui/FileListView.h"
+#include "gui/Form1.h"
 
 #include <QCheckBox>
 #include <QDir>

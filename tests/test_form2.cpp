@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
-#include "sets/Form2.h"
+#include "gui/Form1.h"
+#include "gui/Form2.h"
 #include "sets/SetsList.h"
-#include "shell/Form1.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
+#include "FakeOfficeBridge.h"
 #include "TestContext.h"
-#include "engine/FakeOfficeBridge.h"
-#include "shell/Form1.h"
-#include "shell/OfficeCheck.h"
+#include "engine/OfficeCheck.h"
+#include "gui/Form1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
+#include "core/WaitSeconds.h"
 #include "engine/OutputFiles.h"
-#include "engine/PathRoutines.h"
-#include "engine/WaitSeconds.h"
-#include "shell/Failure.h"
 
 #include <QDir>
 #include <QElapsedTimer>

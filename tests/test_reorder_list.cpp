@@ -1,8 +1,8 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
-#include "filelist/FileListView.h"
-#include "filelist/ListReorder.h"
-#include "shell/Form1.h"
+#include "gui/FileListView.h"
+#include "gui/Form1.h"
+#include "gui/ListReorder.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,11 +1,11 @@
 #include "PresentOffice.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
+#include "core/ErrorReport.h"
+#include "core/ScrambleText.h"
 #include "filelist/FileList.h"
-#include "shell/ErrorReport.h"
-#include "shell/Form1.h"
-#include "shell/SampleFiles.h"
-#include "shell/ScrambleText.h"
+#include "gui/Form1.h"
+#include "gui/SampleFiles.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
-#include "sets/Form2.h"
+#include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "core/Windows1252.h"
+#include "gui/Form1.h"
+#include "gui/Form2.h"
 #include "sets/SetsFile.h"
 #include "sets/SetsList.h"
-#include "sets/Windows1252.h"
-#include "shell/ErrorReport.h"
-#include "shell/Failure.h"
-#include "shell/Form1.h"
 
 #include <QDir>
 #include <QFile>

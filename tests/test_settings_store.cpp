@@ -1,6 +1,6 @@
 #include "QtPrinters.h"
-#include "shell/FileExists.h"
-#include "shell/SettingsStore.h"
+#include "core/FileExists.h"
+#include "core/SettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
-#include "filelist/FileList.h"
 #include "filelist/ListValidation.h"
+#include "gui/FileListItems.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 struct Validation : ::testing::Test {
     QTreeWidget view;
-    FileList list{&view};
+    FileListItems list{&view};
     ScriptedDialogs dialogs;
 
     void fill(const QStringList& paths) {

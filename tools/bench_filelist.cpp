@@ -5,16 +5,16 @@
 //  - ValidateListFiles on a 100,000-entry list with 50,000 rejected
 //    entries, answered Yes (question text built, entries removed).
 // Usage: bench_filelist <work folder>   (the tree is made there once)
+#include "core/Dialogs.h"
+#include "core/SettingsStore.h"
 #include "filelist/FileList.h"
-#include "filelist/FileListView.h"
 #include "filelist/FolderFiles.h"
-#include "filelist/FolderScan.h"
 #include "filelist/FolderWalk.h"
 #include "filelist/ListValidation.h"
 #include "filelist/ListedPath.h"
-#include "shell/SettingsStore.h"
-#include "ui/Dialogs.h"
-#include "ui/MousePointer.h"
+#include "gui/FileListView.h"
+#include "gui/FolderScan.h"
+#include "gui/MousePointer.h"
 
 #include <QApplication>
 #include <QDir>

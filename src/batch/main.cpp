@@ -1,9 +1,9 @@
 // tessaline-batch: the replacement run from the command line. Wiring only.
+#include "core/Failure.h"
+#include "core/WaitSeconds.h"
 #include "engine/BatchCommand.h"
-#include "engine/WaitSeconds.h"
-#include "engine/uno/CreateOfficeBridge.h"
-#include "engine/uno/LibreOfficeBridge.h"
-#include "shell/Failure.h"
+#include "office/uno/CreateOfficeBridge.h"
+#include "office/uno/LibreOfficeBridge.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,12 +1,12 @@
 #include "engine/BatchCommand.h"
 
-#include "engine/OfficeBridge.h"
-#include "engine/PathRoutines.h"
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
+#include "core/Procedure.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
+#include "office/OfficeBridge.h"
 #include "sets/SetsFile.h"
-#include "shell/Failure.h"
-#include "shell/Procedure.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "engine/OutputFiles.h"
 
-#include "engine/PathRoutines.h"
-#include "shell/Failure.h"
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "engine/ReplacementRun.h"
 
-#include "engine/OfficeBridge.h"
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
+#include "core/Procedure.h"
 #include "engine/OutputFiles.h"
-#include "engine/PathRoutines.h"
 #include "engine/RunInputs.h"
 #include "engine/SearchArguments.h"
-#include "shell/Failure.h"
-#include "shell/Procedure.h"
+#include "office/OfficeBridge.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/OfficeBridge.h"
+#include "office/OfficeBridge.h"
 
 namespace tess {
 

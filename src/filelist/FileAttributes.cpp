@@ -1,6 +1,6 @@
 #include "filelist/FileAttributes.h"
 
-#include "shell/Failure.h"
+#include "core/Failure.h"
 
 #include <QDir>
 #include <QFileInfo>

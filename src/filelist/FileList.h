@@ -1,35 +1,30 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-class QTreeWidget;
-
 namespace tess {
 
-// The list of files the next run processes, held as the items of ListView1.
-// Positions count from 1. Duplicates are allowed; the list is never sorted.
+// The list of files the next run processes. Positions count from 1.
+// Duplicates are allowed; the list is never sorted. The window holds it as
+// the items of its list view; the rules that fill and check it see only this.
 class FileList {
 public:
-    explicit FileList(QTreeWidget* view) : view_(view) {}
+    virtual ~FileList() = default;
 
-    void append(const QString& path);
-    void appendAll(const QStringList& paths);
-    int count() const;
-    QString itemText(int position) const;
-    void setItemText(int position, const QString& text);
-    void remove(int position);
+    virtual void append(const QString& path) = 0;
+    virtual void appendAll(const QStringList& paths) = 0;
+    virtual int count() const = 0;
+    virtual QString itemText(int position) const = 0;
+    virtual void setItemText(int position, const QString& text) = 0;
+    virtual void remove(int position) = 0;
     // Removes the given 1-based positions (ascending) at once, keeping the
     // rest in order.
-    void removePositions(const QList<int>& ascendingPositions);
-    void clear();
-    bool isPathListed(const QString& path) const;
-    QStringList paths() const;
-
-    QTreeWidget* view() const { return view_; }
-
-private:
-    QTreeWidget* view_;
+    virtual void removePositions(const QList<int>& ascendingPositions) = 0;
+    virtual void clear() = 0;
+    virtual bool isPathListed(const QString& path) const = 0;
+    virtual QStringList paths() const = 0;
 };
 
 } // namespace tess

@@ -1,5 +1,5 @@
 #include "filelist/FolderFiles.h"
-#include "engine/PathRoutines.h"
+#include "core/PathRoutines.h"
 
 #include "filelist/FolderListing.h"
 #include "filelist/ListedPath.h"

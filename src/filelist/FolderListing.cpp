@@ -1,8 +1,8 @@
 #include "filelist/FolderListing.h"
 
+#include "core/Failure.h"
 #include "filelist/FileAttributes.h"
 #include "filelist/WildcardPattern.h"
-#include "shell/Failure.h"
 
 #include <QDir>
 #include <QDirIterator>

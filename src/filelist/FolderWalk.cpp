@@ -1,12 +1,12 @@
 #include "filelist/FolderWalk.h"
 
-#include "engine/PathRoutines.h"
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
+#include "core/Procedure.h"
+#include "core/UiYield.h"
 #include "filelist/FileAttributes.h"
 #include "filelist/FolderListing.h"
-#include "filelist/UiYield.h"
 #include "filelist/WildcardPattern.h"
-#include "shell/Failure.h"
-#include "shell/Procedure.h"
 
 #include <QDir>
 #include <QFileInfo>

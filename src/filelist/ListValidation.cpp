@@ -1,10 +1,10 @@
 #include "filelist/ListValidation.h"
 
-#include "engine/PathRoutines.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/PathRoutines.h"
+#include "core/Procedure.h"
 #include "filelist/FileList.h"
-#include "shell/AppContext.h"
-#include "shell/Procedure.h"
-#include "ui/Dialogs.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "sets/SetsFile.h"
 
-#include "sets/Windows1252.h"
-#include "shell/AppContext.h"
-#include "shell/Failure.h"
-#include "shell/FileExists.h"
-#include "ui/Dialogs.h"
+#include "core/AppContext.h"
+#include "core/Dialogs.h"
+#include "core/Failure.h"
+#include "core/FileExists.h"
+#include "core/Windows1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,36 +3,27 @@
 #include <QString>
 #include <utility>
 
-class QComboBox;
-
 namespace tess {
 
-// The sets list: find texts in Combo1, replace texts in Combo2, set k being
-// item k of both. The two boxes always hold the same number of items and show
-// the same selected position.
+// The sets list: set k is the find text k and the replace text k. The window
+// holds it in two combo boxes; the rules that fill and read it see only this.
 class SetsList {
 public:
     static constexpr int MaxSets = 32767;
 
-    SetsList(QComboBox* finds, QComboBox* replaces);
+    virtual ~SetsList() = default;
 
-    int count() const;
-    QString findText(int index) const;
-    QString replaceText(int index) const;
+    virtual int count() const = 0;
+    virtual QString findText(int index) const = 0;
+    virtual QString replaceText(int index) const = 0;
 
     // Appends one set at the end without changing the selection.
-    void append(const QString& find, const QString& replace);
-    // Selects the last set in both boxes.
-    void selectLast();
+    virtual void append(const QString& find, const QString& replace) = 0;
+    // Selects the last set.
+    virtual void selectLast() = 0;
     // Removes the selected set, if any.
-    void removeSelected();
-    void clear();
-
-private:
-    void follow(QComboBox* from, QComboBox* to);
-
-    QComboBox* finds_;
-    QComboBox* replaces_;
+    virtual void removeSelected() = 0;
+    virtual void clear() = 0;
 };
 
 // Cuts an Add Set answer at every "::": the first piece is the find text,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/OfficeBridge.h"
-#include "shell/Failure.h"
+#include "core/Failure.h"
+#include "office/OfficeBridge.h"
 
 namespace tess::test {
 

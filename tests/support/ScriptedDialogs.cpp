@@ -130,7 +130,7 @@ QString ScriptedDialogs::saveFile(const QString& title, const QString& filter) {
     return answer ? answer->text.value_or(QString()) : QString();
 }
 
-QString ScriptedDialogs::browseForFolder(QWidget* owner, const QString& prompt,
+QString ScriptedDialogs::browseForFolder(QObject* owner, const QString& prompt,
                                          const QString& startFolder) {
     const auto answer =
         take({Kind::Folder, prompt, {}, MessageIcon::None, false, startFolder, {}, owner});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QList>
 #include <QString>
@@ -26,7 +26,7 @@ public:
         bool yesIsDefault = false;
         QString proposed; // input box proposal, or the folder browser's start folder
         QString filter;   // file dialog filter
-        QWidget* owner = nullptr;
+        QObject* owner = nullptr;
     };
 
     ~ScriptedDialogs() override;
@@ -59,7 +59,7 @@ public:
     QStringList openFiles(const QString& title, const QString& filter) override;
     QString openFile(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& filter) override;
-    QString browseForFolder(QWidget* owner, const QString& prompt,
+    QString browseForFolder(QObject* owner, const QString& prompt,
                             const QString& startFolder) override;
     void openUrl(const QString& urlOrFolder) override;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
-#include "shell/AppContext.h"
-#include "shell/SettingsStore.h"
+#include "core/AppContext.h"
+#include "core/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "office/OfficeBridge.h"
+
+#include <memory>
+
+namespace tess {
+
+// The office bridge the program uses: LibreOffice over UNO, started privately
+// and ended with the program.
+std::unique_ptr<OfficeBridge> createOfficeBridge();
+
+} // namespace tess

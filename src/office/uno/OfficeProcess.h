@@ -1,0 +1,54 @@
+#pragma once
+
+#include "office/uno/OfficeLocator.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+namespace tess::uno {
+
+// The program's own office process: soffice.bin, headless, listening on a
+// named pipe, with a private user profile that lives as long as this object
+// (one per running program, so the user's own office is never involved).
+// The process is ended by its id and by nothing else.
+class OfficeProcess {
+public:
+    OfficeProcess();
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess&) = delete;
+    OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+    // Starts the office listening on the pipe of the given name. Throws
+    // tess::Failure when the process cannot be started.
+    void start(const OfficeInstallation& office, const QString& pipeName,
+               std::chrono::milliseconds deadline);
+
+    // True while the process started last is alive.
+    bool isRunning() { return !endsWithin(0); }
+
+    // Waits at most the given time for the process to end; true when it has.
+    bool endsWithin(int milliseconds);
+
+    // The exit code of the process that ended, -1 when it crashed or was killed.
+    int exitCode() const;
+
+    // The process id, 0 when no process runs.
+    qint64 processId() const;
+
+    // Kills the process by its id, waits for its end and removes its pipes.
+    void kill();
+
+private:
+    void prepareProfile();
+    QString profileUrl() const;
+    void removePipes();
+
+    QTemporaryDir profile_;
+    std::unique_ptr<QProcess> process_;
+    QString pipeName_;
+};
+
+} // namespace tess::uno

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "office/OfficeBridge.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tess {
+
+// A stand-in for the office that records every call with its arguments and
+// can be told to fail any call. Stores write a small text file (the loaded
+// URL and the replacements dispatched to the document), so that the file
+// handling around a run is exercised on real folders.
+class FakeOfficeBridge : public OfficeBridge {
+public:
+    struct Call {
+        QString name;            // "serviceManager", "createInstance", ...
+        QStringList arguments;   // plain arguments; objects by name ("Desktop#1")
+        PropertyList properties; // the property records, when the call takes any
+        // The call as one line, e.g.
+        // loadComponentFromURL(Desktop#1, file:///in/a.ods, _blank, 0:short, [Hidden=true:bool])
+        QString text() const;
+    };
+
+    enum class Fault { Failure, OfficeDied };
+
+    // Makes the nth call of that name (1-based, counted over the bridge's
+    // life; 0 for every call) throw tess::Failure or tess::OfficeDied with the
+    // given description. A dying office invalidates every object handed out
+    // so far; the next serviceManager() starts a fresh one. With
+    // writeFirst, a failing storeToURL writes part of the file before it
+    // fails.
+    void failCall(const QString& name, int nth, Fault fault = Fault::Failure,
+                  const QString& description = QString(), bool writeFirst = false);
+
+    const QList<Call>& calls() const { return calls_; }
+    QStringList callNames() const;
+    QStringList callTexts() const;
+    QList<Call> callsNamed(const QString& name) const;
+    void clearCalls() { calls_.clear(); }
+
+    // How many offices were started, and documents loaded but not closed.
+    int officeStarts() const { return generation_; }
+    int openDocuments() const;
+
+    // Written into every stored file, line by line.
+    static QString storedText(const QString& loadedUrl, const QStringList& replacements);
+
+    OfficeRef serviceManager() override;
+    OfficeRef createInstance(const OfficeRef& serviceManager, const QString& service) override;
+    OfficeRef loadComponentFromURL(const OfficeRef& desktop, const QString& url,
+                                   const QString& targetFrame, std::int16_t searchFlags,
+                                   const PropertyList& args) override;
+    OfficeRef getCurrentController(const OfficeRef& document) override;
+    OfficeRef getFrame(const OfficeRef& controller) override;
+    void executeDispatch(const OfficeRef& dispatchHelper, const OfficeRef& frame,
+                         const QString& commandUrl, const QString& targetFrame,
+                         std::int32_t searchFlags, const PropertyList& args) override;
+    void storeToURL(const OfficeRef& document, const QString& url,
+                    const PropertyList& args) override;
+    void close(const OfficeRef& document, bool deliverOwnership) override;
+
+private:
+    struct Object;
+    struct Rule {
+        QString name;
+        int nth;
+        Fault fault;
+        QString description;
+        bool writeFirst;
+    };
+
+    // Records the call and throws when a rule says so.
+    void enter(const QString& name, QStringList arguments, PropertyList properties = {});
+    const Rule* firingRule(const QString& name) const;
+    std::shared_ptr<Object> make(const QString& kind);
+    static QString nameOf(const OfficeRef& ref);
+    Object& expect(const OfficeRef& ref, const QString& kind) const;
+    void die(const QString& description);
+
+    QList<Call> calls_;
+    QList<Rule> rules_;
+    QList<std::shared_ptr<Object>> documents_;
+    int generation_ = 0;
+    bool alive_ = false;
+    QHash<QString, int> made_;   // objects made, per kind
+    QHash<QString, int> counts_; // calls made, per name
+};
+
+// A property record as text: Name=value:type.
+QString describeProperty(const PropertyValue& property);
+
+} // namespace tess
