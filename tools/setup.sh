@@ -10,6 +10,8 @@ PACKAGES=(
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
   xvfb xauth fonts-liberation fonts-dejavu-core
   unzip
+  # validators of the menu entry, AppStream data and manual pages; the Debian package
+  desktop-file-utils appstream man-db dpkg-dev file
 )
 
 missing=()

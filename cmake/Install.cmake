@@ -1,0 +1,55 @@
+# What `cmake --install` puts where (GNU install folders), for an install under
+# /usr/local, a package under /usr, or any other prefix:
+#   bin/                          tessaline, tessaline-batch
+#   share/tessaline/              the program folder: what resources/ holds
+#                                 (Samples/, HAND-M.CUR, drag.ico, the window icon, the
+#                                 optional style sheet x/o.cjs)
+#   share/applications/           the menu entry
+#   share/metainfo/               the AppStream description
+#   share/icons/hicolor/          the menu icon at the usual sizes, and scalable
+#   share/man/man1/               the manual pages
+# Included by the top CMakeLists.txt once the programs are defined.
+
+include(GNUInstallDirs)
+
+set(TESSALINE_APP_ID io.github.tessaline.Tessaline)
+set(TESSALINE_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/tessaline)
+
+# An installed program finds its program folder relative to its own folder, so
+# that a relocated install keeps working.
+file(RELATIVE_PATH TESSALINE_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/tessaline)
+target_compile_definitions(tessaline_core PRIVATE
+  TESSALINE_INSTALLED_PROGRAM_FOLDER="${TESSALINE_DATA_FROM_BIN}")
+
+# The programs' run path is the office's program folder, set by the UNO link
+# options, and stays as built: CMake's own build run path (the SDK's folder of
+# link libraries, not needed at run time) could not be rewritten at install
+# next to it.
+set_target_properties(tessaline tessaline-batch PROPERTIES SKIP_BUILD_RPATH ON)
+install(TARGETS tessaline tessaline-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${TESSALINE_DATA_SUBDIR})
+
+set(PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+install(FILES ${PACKAGING_DIR}/${TESSALINE_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${PACKAGING_DIR}/${TESSALINE_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${TESSALINE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${TESSALINE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${PACKAGING_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# The manual pages name the program folder, which depends on the prefix the
+# files are installed under: they are filled in (and compressed when gzip is
+# there) at install time.
+find_program(TESSALINE_GZIP gzip)
+install(CODE "
+  set(TESSALINE_MAN_PAGES tessaline.1 tessaline-batch.1)
+  set(TESSALINE_MAN_SOURCE_DIR \"${PACKAGING_DIR}/man\")
+  set(TESSALINE_MAN_BUILD_DIR \"${CMAKE_BINARY_DIR}/packaging/man\")
+  set(TESSALINE_MAN_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+  set(TESSALINE_PROGRAM_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${TESSALINE_DATA_SUBDIR}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(TESSALINE_GZIP \"${TESSALINE_GZIP}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/InstallManPages.cmake\")
+")
