@@ -78,6 +78,16 @@ TEST(BatchArguments, ReadsEveryOption) {
     EXPECT_EQ(sets.inputs, QStringList{"--x"});
 
     EXPECT_TRUE(parseBatchArguments({"--help"}).help);
+    EXPECT_TRUE(parseBatchArguments({"--version"}).version);
+}
+
+TEST_F(Batch, VersionAndHelpNeedNoOffice) {
+    EXPECT_EQ(run({"--version"}, nullptr), BatchAllDone);
+    EXPECT_EQ(outText, "tessaline-batch " TESSALINE_VERSION "\n");
+    outText.clear();
+    EXPECT_EQ(run({"--help"}, nullptr), BatchAllDone);
+    EXPECT_TRUE(outText.startsWith("Usage: tessaline-batch [options] FILE|FOLDER...\n"));
+    EXPECT_TRUE(errText.isEmpty());
 }
 
 TEST(BatchArguments, RefusesWhatMakesNoSense) {

@@ -1,6 +1,9 @@
 // Tessaline: wiring only. The behaviour lives in the library.
 #include "core/AppContext.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramVersion.h"
 #include "core/SettingsStore.h"
+#include "core/TerminationSignals.h"
 #include "core/WaitSeconds.h"
 #include "gui/Form1.h"
 #include "gui/QtDialogs.h"
@@ -10,8 +13,27 @@
 #include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// The window takes no files on its command line; --version is the one
+// argument it reads.
+bool versionAsked(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0)
+            return true;
+    return false;
+}
+
+int printVersion(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString text = tess::versionLine(QStringLiteral("Tessaline")) +
+                         QStringLiteral("\nProgram folder: ") +
+                         QDir::toNativeSeparators(tess::programFolder()) + QLatin1Char('\n');
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
 
 bool hasDisplay() {
 #if defined(Q_OS_LINUX)
@@ -29,6 +51,8 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (versionAsked(argc, argv))
+        return printVersion(argc, argv);
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Tessaline is a desktop program and needs a display, but none was found "
@@ -41,6 +65,11 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QApplication::setApplicationVersion(tess::programVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSALINE_APP_ID));
+    // Ended by the session, kill or Ctrl+C, it ends as when its window is
+    // closed, and ends its office.
+    const tess::TerminationSignals termination([](int) { QCoreApplication::quit(); });
 
     tess::QtDialogs dialogs;
     tess::QSettingsStore settings;
@@ -50,14 +79,16 @@ int main(int argc, char* argv[]) {
     context.dialogs = &dialogs;
     context.settings = &settings;
     context.office = office.get();
-    context.programFolder = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    context.programFolder = tess::programFolder();
     context.desktopFolder = tess::systemDesktopFolder;
     context.drawOneToHundred = tess::randomOneToHundred;
     context.waitSeconds = tess::WaitSeconds;
 
     tess::Form1 form(context);
     dialogs.setParent(&form);
-    if (!form.formLoad())
+    // A signal that came while the start-up was still running has already
+    // ended the loops that were running then: the program stops here.
+    if (!form.formLoad() || termination.received())
         return 0;
     form.show();
     return app.exec();

@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     }
 
     std::unique_ptr<tess::OfficeBridge> office;
-    if (!options.help)
+    if (!options.help && !options.version)
         office = tess::createOfficeBridge();
     tess::BatchEnvironment environment;
     environment.office = office.get();

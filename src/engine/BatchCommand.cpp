@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
+#include "core/ProgramVersion.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
 #include "office/OfficeBridge.h"
@@ -104,9 +105,14 @@ QString batchUsage() {
         "  --pause SECONDS             wait after loading each file (default 0)\n"
         "  --verbose                   show the office's process id on every line\n"
         "  --help                      show this text\n"
+        "  --version                   show the version\n"
         "\n"
         "Prints one line per file and a summary. Exit code 0 when every file went\n"
         "through, 1 when some failed, 2 when the run could not start.\n");
+}
+
+QString batchVersion() {
+    return versionLine(QStringLiteral("tessaline-batch")) + QLatin1Char('\n');
 }
 
 BatchOptions parseBatchArguments(const QStringList& arguments) {
@@ -123,6 +129,8 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
         };
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.version = true;
         } else if (argument == QLatin1String("--find")) {
             options.find = value();
             haveFind = true;
@@ -157,7 +165,7 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
             options.inputs << argument;
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     if (haveFind != haveReplace)
         throw Failure(usageError(QStringLiteral("--find and --replace go together")));
@@ -209,6 +217,10 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     QTextStream& err = *env.err;
     if (givenOptions.help) {
         out << batchUsage() << Qt::flush;
+        return BatchAllDone;
+    }
+    if (givenOptions.version) {
+        out << batchVersion() << Qt::flush;
         return BatchAllDone;
     }
     BatchOptions options = givenOptions;

@@ -23,6 +23,7 @@ struct BatchOptions {
     double pauseSeconds = 0;
     bool verbose = false;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the command line (without the program name). Throws tess::Failure
@@ -31,6 +32,9 @@ BatchOptions parseBatchArguments(const QStringList& arguments);
 
 // The --help text.
 QString batchUsage();
+
+// The --version text.
+QString batchVersion();
 
 // The spreadsheet extensions a folder is searched for.
 QStringList spreadsheetExtensions();
