@@ -12,7 +12,6 @@
 
 include(GNUInstallDirs)
 
-set(TESSALINE_APP_ID io.github.tessaline.Tessaline)
 set(TESSALINE_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/tessaline)
 
 # An installed program finds its program folder relative to its own folder, so
