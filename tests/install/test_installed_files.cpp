@@ -59,10 +59,12 @@ TEST_F(InstalledFiles, MenuEntryAndAppStreamDataPassTheirValidators) {
     // Hints and warnings do not fail the validator; they fail this test.
     EXPECT_EQ(desktop.out + desktop.err, "");
 
-    const ProgramRun appstream = runProgram(
-        "appstreamcli", {"validate", "--no-net", "--strict",
-                         installed(TESSALINE_INSTALL_DATADIR "/metainfo/" + id + ".metainfo.xml")});
+    // The metainfo file, and what it names in the tree: the menu entry it
+    // launches.
+    const ProgramRun appstream =
+        runProgram("appstreamcli", {"validate-tree", "--no-net", "--strict", prefix});
     EXPECT_EQ(appstream.exitCode, 0) << appstream.out.toStdString() << appstream.err.toStdString();
+    EXPECT_TRUE(appstream.out.contains(id + ".metainfo.xml")) << appstream.out.toStdString();
 }
 
 TEST_F(InstalledFiles, ManualPagesFormatWithoutWarningsAndNameTheInstalledFolder) {
