@@ -8,7 +8,8 @@
 #   share/metainfo/               the AppStream description
 #   share/icons/hicolor/          the menu icon at the usual sizes, and scalable
 #   share/man/man1/               the manual pages
-# Included by the top CMakeLists.txt once the programs are defined.
+# Included by the top CMakeLists.txt once the programs are defined, before the
+# tests, which use its folders.
 
 include(GNUInstallDirs)
 
