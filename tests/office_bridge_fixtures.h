@@ -28,10 +28,12 @@ inline void writeFlatSpreadsheet(const QString& path, const QList<QStringList>& 
     for (qsizetype s = 0; s < sheets.size(); ++s) {
         body += QStringLiteral("<table:table table:name=\"Sheet%1\">").arg(s + 1);
         for (const QString& text : sheets[s])
-            body +=
-                QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\">"
-                               "<text:p>%1</text:p></table:table-cell></table:table-row>")
-                    .arg(text.toHtmlEscaped());
+            body += text.isNull() // a null text stands for an empty cell
+                        ? QStringLiteral("<table:table-row><table:table-cell/></table:table-row>")
+                        : QStringLiteral("<table:table-row><table:table-cell "
+                                         "office:value-type=\"string\"><text:p>%1</text:p>"
+                                         "</table:table-cell></table:table-row>")
+                              .arg(text.toHtmlEscaped());
         body += QStringLiteral("</table:table>");
     }
     const QString xml =

@@ -1,12 +1,12 @@
 // "Start Replacing" and tessaline-batch against the real LibreOffice: formats,
 // case, bad files, awkward paths, and an office that dies under the run.
 #include "QtPrinters.h"
-#include "ReportLabels.h"
 #include "TestContext.h"
 #include "office_bridge_fixtures.h"
 
 #include "core/ErrorReport.h"
 #include "core/Procedure.h"
+#include "engine/BatchCommand.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
 #include "gui/Form1.h"
@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 
 using namespace tess;
 using namespace tess::test;
@@ -173,20 +174,18 @@ TEST_F(RealRun, ACorruptAndAPasswordProtectedFileFailClearlyWhileTheOthersGoThro
     form->Text3->setText(out);
     form->Text1->setPlainText("apple");
     form->Text2->setPlainText("pear");
-    for (int i = 0; i < 15; ++i) // seven reports for each failed file, then "Done."
+    for (int i = 0; i < 3; ++i) // one report for each failed file, then "Done."
         t.dialogs.expectMessage();
 
     click();
 
-    const QStringList texts = t.dialogs.messageTexts();
-    ASSERT_EQ(texts.size(), 15);
     const QString runId = "Gridmend2021/08/31.Form1.PushButton7_Click";
-    EXPECT_EQ(texts[0], errorReportText("The file is protected by a password.", runId, 120));
-    EXPECT_EQ(texts[7],
-              errorReportText("The file is damaged or is not a spreadsheet.", runId, 120));
-    EXPECT_EQ(labelsOf(texts),
-              (QList<int>{120, 124, 126, 172, 234, 236, 240, 120, 124, 126, 172, 234, 236, 240}));
-    EXPECT_EQ(texts[14], "Done.\r\n\r\n2 of 3 files failed:\r\n" + locked + "\r\n" + broken);
+    EXPECT_EQ(
+        t.dialogs.messageTexts(),
+        (QStringList{
+            errorReportText(locked + ": The file is protected by a password.", runId, 120),
+            errorReportText(broken + ": The file is damaged or is not a spreadsheet.", runId, 120),
+            "Done.\r\n\r\n2 of 3 files failed:\r\n" + locked + "\r\n" + broken}));
     EXPECT_EQ(entries(out), (QStringList{"broken.ods", "good.ods"}));
     EXPECT_EQ(sheetTexts(out + "/good.ods")[1], (QStringList{"pear tree", "Pinepear"}));
     QFile kept(out + "/broken.ods");
@@ -239,6 +238,112 @@ TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgain) {
     EXPECT_EQ(entries(out), (QStringList{"first.ods", "second.ods"}));
     EXPECT_EQ(sheetTexts(out + "/first.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
     EXPECT_EQ(sheetTexts(out + "/second.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
+}
+
+TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
+    const QString x = folder("x");
+    const QString y = folder("y");
+    const QString ods = makeInput(x + "/a.ods");
+    const QString xlsx = makeInput(x + "/a.xlsx", "Calc MS Excel 2007 XML");
+    const QString other = makeInput(y + "/a.ods");
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    const QString runId = "Gridmend2021/08/31.Form1.PushButton7_Click";
+    const QList<QStringList> replaced{
+        {"pear pie", "pear", "pear"}, {"pear tree", "Pinepear"}, {"no fruit here", "pearsauce"}};
+
+    // Three files of one output name into another folder: the first is
+    // written, the other two would overwrite its result.
+    const QString out = folder("out");
+    for (const QString& input : {ods, other, xlsx})
+        form->fileList().append(input);
+    form->Text3->setText(out);
+    for (int i = 0; i < 3; ++i)
+        t.dialogs.expectMessage();
+    click();
+    EXPECT_EQ(
+        t.dialogs.messageTexts(),
+        (QStringList{errorReportText(other + ": would overwrite the result of " + ods, runId, 226),
+                     errorReportText(xlsx + ": would overwrite the result of " + ods, runId, 226),
+                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + other + "\r\n" + xlsx}));
+    EXPECT_EQ(entries(out), QStringList{"a.ods"});
+    EXPECT_EQ(sheetTexts(out + "/a.ods"), replaced);
+
+    // Into the inputs' own folder, the .xlsx first: its copy would replace
+    // the listed a.ods before that is read. a.ods itself is replaced by its
+    // processed copy, which the other a.ods must not overwrite.
+    form->fileList().clear();
+    for (const QString& input : {xlsx, ods, other})
+        form->fileList().append(input);
+    form->Text3->setText(x);
+    t.dialogs.clear();
+    for (int i = 0; i < 3; ++i)
+        t.dialogs.expectMessage();
+    click();
+    EXPECT_EQ(
+        t.dialogs.messageTexts(),
+        (QStringList{errorReportText(xlsx + ": would overwrite the listed file " + ods, runId, 226),
+                     errorReportText(other + ": would overwrite the result of " + ods, runId, 226),
+                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + other +
+                         "\r\n\r\n1 listed file was in the output folder and was replaced by its "
+                         "processed copy:\r\n" +
+                         ods}));
+    EXPECT_EQ(entries(x), (QStringList{"a.ods", "a.xlsx"}));
+    EXPECT_EQ(sheetTexts(ods), replaced);
+    EXPECT_EQ(sheetTexts(other), fruitSheets);
+}
+
+TEST_F(RealRun, AnEmptyFindTextChangesNoCell) {
+    const QString flat = root.filePath("gaps.fods");
+    const QList<QStringList> gaps{{"apple", QString(), "pie"}, {QString(), "tree"}};
+    writeFlatSpreadsheet(flat, gaps);
+    const QString input = folder("in") + "/gaps.ods";
+    processFile(*office, flat, input);
+    const QList<QStringList> stored = sheetTexts(input);
+    const QString out = folder("out");
+    form->fileList().append(input);
+    form->Text3->setText(out);
+    form->TabControl1->setCurrentIndex(1);
+    form->setsList().append("", "z");
+    form->setsList().append("pie", "tart");
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{"Done.\r\n\r\nSet 1 was skipped because its find text is empty."});
+    QList<QStringList> expected = stored;
+    expected[0].replaceInStrings("pie", "tart");
+    EXPECT_EQ(sheetTexts(out + "/gaps.ods"), expected); // no "z" in the gaps
+}
+
+TEST_F(RealRun, TheBatchCommandNeverWritesAnInputUnlessToldTo) {
+    const QString in = folder("in");
+    const QString input = makeInput(in + "/a.ods");
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    BatchEnvironment environment;
+    environment.office = office;
+    environment.out = &out;
+    environment.err = &err;
+    const QStringList arguments = {input, "--find", "apple", "--replace", "pear", "--output", in};
+
+    EXPECT_EQ(runBatch(parseBatchArguments(arguments), environment), BatchSomeFailed);
+    EXPECT_EQ(outText, "failed  " + input +
+                           ": is in the output folder; use --in-place to replace it\n"
+                           "Done: 1 file, 0 ok, 1 failed.\n");
+    EXPECT_EQ(sheetTexts(input), fruitSheets);
+    EXPECT_EQ(entries(in), QStringList{"a.ods"});
+
+    outText.clear();
+    EXPECT_EQ(runBatch(parseBatchArguments(arguments + QStringList{"--in-place"}), environment),
+              BatchAllDone);
+    EXPECT_TRUE(outText.startsWith("ok      " + input + " -> " + input)) << outText.toStdString();
+    EXPECT_EQ(sheetTexts(input)[0], (QStringList{"pear pie", "pear", "pear"}));
+    EXPECT_EQ(entries(in), QStringList{"a.ods"});
+    EXPECT_TRUE(errText.isEmpty());
 }
 
 namespace {
@@ -334,4 +439,48 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
                                   {"apple tree", "Firapple"},
                                   {"no fruit here", "applesauce"}}));
     EXPECT_EQ(entries(root.filePath("out")), QStringList{"fruit.ods"});
+}
+
+TEST(BatchCommand, AMissingArgumentFailsAloneAndFoldersAreWalkedAsTheFolderScanDoes) {
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath("in/sub"));
+    QDir().mkpath(root.filePath("out"));
+    const QString fruit = QStringLiteral(TESSALINE_TEST_DATA) + "/fruit.sxc";
+    ASSERT_TRUE(QFile::copy(fruit, root.filePath("good1.sxc")));
+    ASSERT_TRUE(QFile::copy(fruit, root.filePath("in/sub/good2.sxc")));
+    // The office's lock file of an open document, and a name that is not
+    // valid UTF-8: neither is handed to the office.
+    QFile lock(root.filePath("in/~lock.fruit.ods#"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    ASSERT_TRUE(QFile::copy(fruit, root.filePath("in/~$budget.ods")));
+    const QByteArray undecodable = QFile::encodeName(root.filePath("in")) + "/caf\xe9.ods";
+    ASSERT_TRUE(QFile::copy(fruit, root.filePath("in/placeholder")));
+    ASSERT_EQ(::rename(QFile::encodeName(root.filePath("in/placeholder")), undecodable), 0);
+
+    QProcess batch;
+    batch.start(program,
+                {root.filePath("good1.sxc"), root.filePath("missing.ods"), root.filePath("in"),
+                 "--find", "apple", "--replace", "pear", "--output", root.filePath("out")});
+    ASSERT_TRUE(batch.waitForFinished(120000));
+
+    EXPECT_EQ(batch.exitCode(), 1) << batch.readAllStandardError().toStdString();
+    QStringList lines =
+        QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    static const QRegularExpression retried(" \\(processed again after the office died: .*\\)$");
+    for (QString& line : lines)
+        line.remove(retried);
+    EXPECT_EQ(lines,
+              (QStringList{
+                  "skipped " + root.filePath("in/caf\\xe9.ods") + ": the name is not valid UTF-8",
+                  "ok      " + root.filePath("good1.sxc") + " -> " + root.filePath("out/good1.ods"),
+                  "failed  " + root.filePath("missing.ods") + ": the file does not exist",
+                  "ok      " + root.filePath("in/sub/good2.sxc") + " -> " +
+                      root.filePath("out/good2.ods"),
+                  "Done: 3 files, 2 ok, 1 failed, 1 skipped."}));
+    EXPECT_EQ(entries(root.filePath("out")), (QStringList{"good1.ods", "good2.ods"}));
+    EXPECT_EQ(sheetTexts(root.filePath("out/good2.ods"))[0],
+              (QStringList{"pear pie", "pear", "pear"}));
 }

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace tess;
 using Fault = FakeOfficeBridge::Fault;
@@ -114,34 +116,107 @@ TEST(BatchArguments, RefusesWhatMakesNoSense) {
             << arguments.join(' ').toStdString();
 }
 
-TEST_F(Batch, WalksFoldersForSpreadsheetsAndReportsEveryFile) {
+TEST_F(Batch, WalksFoldersAsTheFolderScanDoesAndReportsEveryEntryOnOneLine) {
     writeFile(path("in/b.ods"), "b");
+    writeFile(path("in/~lock.ods"), "lock file of the office");
+    writeFile(path("in/.plain dot-file.ods"), "left out like the folder scan does");
+    writeFile(path("in/new\nline\tand\x01.ods"), "n");
     writeFile(path("in/sub/c.SXC"), "c");
     writeFile(path("in/sub/notes.txt"), "not a spreadsheet");
     writeFile(path("in/deeper/x/d.stc"), "d");
+    writeFile(path("in/odd?folder/e.ods"), "not searched");
     writeFile(path("single.sdc"), "e");
+    // A name that is not valid UTF-8 cannot be made through Qt.
+    const int fd = ::open(QFile::encodeName(path("in")) + "/bad\xff.ods", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
     QDir().mkpath(path("out"));
-    office.failCall("loadComponentFromURL", 4, Fault::Failure, "c.SXC is broken");
+    office.failCall("loadComponentFromURL", 4, Fault::Failure, "c.SXC is\nbroken");
 
-    const int code = run(
-        {path("single.sdc"), path("in"), "--find", "a", "--replace", "z", "--output", path("out")});
+    const int code = run({path("single.sdc"), path("in"), path("in/sub/c.SXC"), "--find", "a",
+                          "--replace", "z", "--output", path("out")});
 
     EXPECT_EQ(code, BatchSomeFailed);
-    EXPECT_EQ(outLines(),
-              (QStringList{"ok      " + path("single.sdc") + " -> " + path("out/single.ods"),
-                           "ok      " + path("in/b.ods") + " -> " + path("out/b.ods"),
-                           "ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods"),
-                           "failed  " + path("in/sub/c.SXC") + ": c.SXC is broken",
-                           "Done: 4 files, 3 ok, 1 failed."}));
+    EXPECT_EQ(
+        outLines(),
+        (QStringList{"skipped " + path("in/odd?folder/") +
+                         ": the folder's name holds a control character or \"?\", so it was not "
+                         "searched",
+                     "skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
+                     "ok      " + path("single.sdc") + " -> " + path("out/single.ods"),
+                     "ok      " + path("in/b.ods") + " -> " + path("out/b.ods"),
+                     "ok      " + path("in/new\\nline\\tand\\x01.ods") + " -> " +
+                         path("out/new\\nline\\tand\\x01.ods"),
+                     "failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken",
+                     "ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods"),
+                     "Done: 5 files, 4 ok, 1 failed, 2 skipped."}));
     EXPECT_TRUE(errText.isEmpty());
-    EXPECT_EQ(waits, (QList<double>{0, 0, 0, 0}));
+    EXPECT_EQ(waits, (QList<double>{0, 0, 0, 0, 0}));
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"b.ods", "d.ods", "single.ods"})); // nothing for c.SXC
+              (QStringList{"b.ods", "d.ods", "new\nline\tand\x01.ods", "single.ods"}));
+}
+
+TEST_F(Batch, AFileArgumentThatCannotBeProcessedFailsAndTheOthersGoOn) {
+    writeFile(path("good1.ods"), "1");
+    writeFile(path("good2.ods"), "2");
+    writeFile(path("empty.ods"), "");
+    ASSERT_TRUE(QFile::link(path("gone.ods"), path("link.ods")));
+    QDir().mkpath(path("out"));
+
+    const int code =
+        run({path("good1.ods"), path("missing.ods"), path("empty.ods"), path("link.ods"),
+             path("good2.ods"), "--find", "a", "--replace", "z", "--output", path("out")});
+
+    EXPECT_EQ(code, BatchSomeFailed);
+    EXPECT_EQ(
+        outLines(),
+        (QStringList{"ok      " + path("good1.ods") + " -> " + path("out/good1.ods"),
+                     "failed  " + path("missing.ods") + ": the file does not exist",
+                     "failed  " + path("empty.ods") + ": the file is empty",
+                     "failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
+                         path("gone.ods") + ", which is missing)",
+                     "ok      " + path("good2.ods") + " -> " + path("out/good2.ods"),
+                     "Done: 5 files, 2 ok, 3 failed."}));
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
+}
+
+TEST_F(Batch, InputsAreNeverWrittenUnlessInPlaceIsGiven) {
+    writeFile(path("in/a.ods"), "a");
+    writeFile(path("in/a.xlsx"), "a as xlsx");
+    writeFile(path("in/b.ods"), "b");
+    const QStringList arguments = {
+        path("in/a.xlsx"), path("in/a.ods"), path("in/b.ods"), "--find", "a", "--replace", "z",
+        "--output",        path("in")};
+
+    EXPECT_EQ(run(arguments), BatchSomeFailed);
+    EXPECT_EQ(outLines(),
+              (QStringList{"failed  " + path("in/a.xlsx") + ": would overwrite the listed file " +
+                               path("in/a.ods"),
+                           "failed  " + path("in/a.ods") +
+                               ": is in the output folder; use --in-place to replace it",
+                           "failed  " + path("in/b.ods") +
+                               ": is in the output folder; use --in-place to replace it",
+                           "Done: 3 files, 0 ok, 3 failed."}));
+    EXPECT_EQ(office.callsNamed("storeToURL").size(), 0);
+    EXPECT_EQ(QDir(path("in")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.ods", "a.xlsx", "b.ods"}));
+
+    outText.clear();
+    EXPECT_EQ(run(arguments + QStringList{"--in-place"}), BatchSomeFailed);
+    EXPECT_EQ(outLines(), (QStringList{"failed  " + path("in/a.xlsx") +
+                                           ": would overwrite the listed file " + path("in/a.ods"),
+                                       "ok      " + path("in/a.ods") + " -> " + path("in/a.ods"),
+                                       "ok      " + path("in/b.ods") + " -> " + path("in/b.ods"),
+                                       "Done: 3 files, 2 ok, 1 failed."}));
+    QFile b(path("in/b.ods"));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(b.readAll().startsWith("loaded from "));
 }
 
 TEST_F(Batch, SetsFileGivesOneDispatchPerSetAndPauseAndCaseAreHonoured) {
     writeFile(path("a.ods"), "a");
-    writeFile(path("sets.txt"), "title line\r\nhi;hello\r\n;\r\npeter;pete;dropped\n");
+    writeFile(path("sets.txt"), "title line\r\nhi;hello\r\n;z\r\npeter;pete;dropped\n");
     QDir().mkpath(path("out"));
 
     const int code = run({path("a.ods"), "--sets", path("sets.txt"), "--separator", ";",
@@ -154,11 +229,12 @@ TEST_F(Batch, SetsFileGivesOneDispatchPerSetAndPauseAndCaseAreHonoured) {
                         "/" + std::get<QString>(call.properties[11].value);
         EXPECT_EQ(call.properties[16].value, PropertyAny(std::int16_t(1024)));
     }
-    EXPECT_EQ(searched,
-              (QStringList{"SearchItem.SearchString=hi/hello", "SearchItem.SearchString=/",
-                           "SearchItem.SearchString=peter/pete"}));
+    EXPECT_EQ(searched, (QStringList{"SearchItem.SearchString=hi/hello",
+                                     "SearchItem.SearchString=peter/pete"}));
     EXPECT_EQ(waits, QList<double>{1.5});
-    EXPECT_EQ(outLines().last(), "Done: 1 file, 1 ok, 0 failed.");
+    EXPECT_EQ(outLines().mid(1),
+              (QStringList{"skipped set 2 of " + path("sets.txt") + ": its find text is empty",
+                           "Done: 1 file, 1 ok, 0 failed."}));
 }
 
 TEST_F(Batch, ARunThatCannotStartSaysWhyAndTouchesNoOffice) {
@@ -174,9 +250,6 @@ TEST_F(Batch, ARunThatCannotStartSaysWhyAndTouchesNoOffice) {
         {{path("a.ods"), "--find", "a", "--replace", "b", "--output", path("missing")},
          true,
          "The output folder " + path("missing") + " does not exist."},
-        {{path("nothing.ods"), "--find", "a", "--replace", "b", "--output", path("out")},
-         true,
-         "No such file or folder: " + path("nothing.ods")},
         {{path("empty"), "--find", "a", "--replace", "b", "--output", path("out")},
          true,
          "No spreadsheet files were found."},
@@ -205,10 +278,14 @@ TEST_F(Batch, ARunThatCannotStartSaysWhyAndTouchesNoOffice) {
 TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
     writeFile(path("a.ods"), "a");
     QDir().mkpath(path("out"));
-    office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
+    // The office names the hidden file it was writing; the user knows the
+    // file by its final name.
+    office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died storing {target}.");
 
     EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
               BatchAllDone);
     EXPECT_EQ(outLines().first(), "ok      " + path("a.ods") + " -> " + path("out/a.ods") +
-                                      " (processed again after the office died: The office died.)");
+                                      " (processed again after the office died: The office died "
+                                      "storing " +
+                                      path("out/a.ods") + ".)");
 }

@@ -163,42 +163,38 @@ TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
     const QString first = addInput("a.ods");
     const QString second = addInput("b.stc");
     form->setsList().append("hi", "hello");
-    form->setsList().append("", "");
+    form->setsList().append("", "z"); // never sent: it would fill every empty cell
     form->setsList().append("peter", "pete");
+    form->setsList().append("", "");
     form->TabControl1->setCurrentIndex(1);
     form->Check4->setChecked(true);
     t.dialogs.expectMessage();
 
     click();
 
-    const QStringList perFile = {"serviceManager",
-                                 "createInstance",
-                                 "loadComponentFromURL",
-                                 "createInstance",
-                                 "getCurrentController",
-                                 "getFrame",
-                                 "executeDispatch",
-                                 "executeDispatch",
-                                 "executeDispatch",
-                                 "storeToURL",
-                                 "close"};
+    const QStringList perFile = {
+        "serviceManager",       "createInstance", "loadComponentFromURL", "createInstance",
+        "getCurrentController", "getFrame",       "executeDispatch",      "executeDispatch",
+        "storeToURL",           "close"};
     EXPECT_EQ(office.callNames(), perFile + perFile);
     const auto dispatches = office.callsNamed("executeDispatch");
-    ASSERT_EQ(dispatches.size(), 6);
-    const PropertyList sets[] = {expectedSearch("hi", "hello", 1024), expectedSearch("", "", 1024),
+    ASSERT_EQ(dispatches.size(), 4);
+    const PropertyList sets[] = {expectedSearch("hi", "hello", 1024),
                                  expectedSearch("peter", "pete", 1024)};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(dispatches[i].properties, sets[i % 3]) << i;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dispatches[i].properties, sets[i % 2]) << i;
         // The second file works on its own objects.
         EXPECT_EQ(dispatches[i].arguments.mid(0, 2),
-                  (QStringList{QString("DispatchHelper#%1").arg(i / 3 + 1),
-                               QString("Frame#%1").arg(i / 3 + 1)}));
+                  (QStringList{QString("DispatchHelper#%1").arg(i / 2 + 1),
+                               QString("Frame#%1").arg(i / 2 + 1)}));
     }
     EXPECT_EQ(t.waits, (QList<double>{2.0, 2.0}));
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{"Done.\r\n\r\nSets 2 and 4 were skipped because their find texts are "
+                          "empty."});
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
-    EXPECT_EQ(read(out + "/b.ods"), stored(second, {"hi -> hello", " -> ", "peter -> pete"}));
-    EXPECT_EQ(read(out + "/a.ods"), stored(first, {"hi -> hello", " -> ", "peter -> pete"}));
+    EXPECT_EQ(read(out + "/b.ods"), stored(second, {"hi -> hello", "peter -> pete"}));
+    EXPECT_EQ(read(out + "/a.ods"), stored(first, {"hi -> hello", "peter -> pete"}));
 }
 
 TEST_F(Run, SecondTabWithAnEmptySetsListStillStoresEveryFile) {
@@ -214,17 +210,27 @@ TEST_F(Run, SecondTabWithAnEmptySetsListStillStoresEveryFile) {
     EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
 }
 
-TEST_F(Run, FirstTabSendsEmptyTextsUncheckedAndIgnoresTheSetsList) {
-    addInput("a.ods");
+TEST_F(Run, FirstTabIgnoresTheSetsListAndNeverSendsAnEmptyFindText) {
+    const QString input = addInput("a.ods");
     form->setsList().append("x", "y");
-    setSingle("", "");
+    setSingle("b", "");
     t.dialogs.expectMessage();
-
     click();
+    ASSERT_EQ(office.callsNamed("executeDispatch").size(), 1);
+    EXPECT_EQ(office.callsNamed("executeDispatch")[0].properties, expectedSearch("b", "", 1280));
 
-    const auto dispatches = office.callsNamed("executeDispatch");
-    ASSERT_EQ(dispatches.size(), 1);
-    EXPECT_EQ(dispatches[0].properties, expectedSearch("", "", 1280));
+    // An empty find text would fill every empty cell: the file is stored
+    // unchanged and the closing message says why.
+    office.clearCalls();
+    setSingle("", "z");
+    t.dialogs.clear();
+    t.dialogs.expectMessage();
+    click();
+    EXPECT_EQ(office.callsNamed("executeDispatch").size(), 0);
+    EXPECT_EQ(read(out + "/a.ods"), stored(input, {}));
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{"Done.\r\n\r\nThe find/replace pair was skipped because its find text "
+                          "is empty."});
 }
 
 TEST_F(Run, RefusesAnEmptyListFirstThenAMissingFolder) {
@@ -289,13 +295,12 @@ TEST_F(Run, ASecondClickDuringARunDoesNothing) {
             ++nestedClicks;
             EXPECT_EQ(office.calls().size(), before);
         })
-        .expectMessage() // the move at 240, which has nothing to move
         .expectMessage();
 
     click();
 
     EXPECT_EQ(nestedClicks, 3);
-    EXPECT_EQ(labelsOf(t.dialogs.messageTexts()), (QList<int>{234, 240}));
+    EXPECT_EQ(labelsOf(t.dialogs.messageTexts()), (QList<int>{234}));
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
     EXPECT_FALSE(form->IsRunning);
 
@@ -307,25 +312,28 @@ TEST_F(Run, ASecondClickDuringARunDoesNothing) {
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
 }
 
-TEST_F(Run, AFailingCallIsReportedWithItsLabelAndWhatDependsOnItFailsInTurn) {
+TEST_F(Run, AFailingCallIsReportedOnceNamingTheFileAndWhatNeedsItIsSkipped) {
     struct Case {
         const char* call;
         int nth;
         int tab;
-        QList<int> labels;
+        int label;
+        QStringList calls; // made after the failing one
         bool written;
     };
+    const QStringList stored = {"storeToURL", "close"};
     const Case cases[] = {
-        {"serviceManager", 1, 0, {116, 118, 120, 122, 124, 126, 172, 234, 236, 240}, false},
-        {"createInstance", 1, 0, {118, 120, 124, 126, 172, 234, 236, 240}, false},
-        {"loadComponentFromURL", 1, 0, {120, 124, 126, 172, 234, 236, 240}, false},
-        {"createInstance", 2, 0, {122, 172}, true},
-        {"getCurrentController", 1, 0, {124, 126, 172}, true},
-        {"getFrame", 1, 0, {126, 172}, true},
-        {"executeDispatch", 1, 0, {172}, true},
-        {"executeDispatch", 1, 1, {218}, true},
-        {"storeToURL", 1, 1, {234, 240}, false},
-        {"close", 1, 0, {236}, true},
+        {"serviceManager", 1, 0, 116, {}, false},
+        {"createInstance", 1, 0, 118, {"createInstance"}, false},
+        {"loadComponentFromURL", 1, 0, 120, {"createInstance"}, false},
+        {"createInstance", 2, 0, 122, QStringList{"getCurrentController", "getFrame"} + stored,
+         true},
+        {"getCurrentController", 1, 0, 124, stored, true},
+        {"getFrame", 1, 0, 126, stored, true},
+        {"executeDispatch", 1, 0, 172, stored, true},
+        {"executeDispatch", 1, 1, 218, stored, true},
+        {"storeToURL", 1, 1, 234, {"close"}, false},
+        {"close", 1, 0, 236, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + " on tab " + std::to_string(c.tab));
@@ -335,60 +343,84 @@ TEST_F(Run, AFailingCallIsReportedWithItsLabelAndWhatDependsOnItFailsInTurn) {
         QDir(out).removeRecursively();
         QDir().mkpath(out);
         const QString input = addInput("a.ods");
+        setSingle("a", "z");
         form->setsList().append("a", "z");
         form->TabControl1->setCurrentIndex(c.tab);
         fresh.failCall(c.call, c.nth, Fault::Failure, "scripted failure");
         t.dialogs.clear();
-        for (qsizetype i = 0; i <= c.labels.size(); ++i)
-            t.dialogs.expectMessage();
+        t.dialogs.expectMessage().expectMessage();
 
         click();
 
-        QStringList texts = t.dialogs.messageTexts();
-        ASSERT_EQ(texts.size(), c.labels.size() + 1);
-        EXPECT_EQ(texts.takeFirst(), report("scripted failure", c.labels.first()));
-        EXPECT_EQ(labelsOf(texts), c.labels.mid(1));
-        EXPECT_EQ(texts.last(), "Done.\r\n\r\n1 of 1 file failed:\r\n" + input);
+        EXPECT_EQ(t.dialogs.messageTexts(),
+                  (QStringList{report(input + ": scripted failure", c.label),
+                               "Done.\r\n\r\n1 of 1 file failed:\r\n" + input}));
+        const QStringList names = fresh.callNames();
+        qsizetype failing = -1;
+        for (int n = 0; n < c.nth; ++n)
+            failing = names.indexOf(c.call, failing + 1);
+        EXPECT_EQ(names.mid(failing + 1), c.calls);
         EXPECT_EQ(entries(out), c.written ? QStringList{"a.ods"} : QStringList{});
         EXPECT_EQ(fresh.openDocuments(), c.call == QLatin1String("close") ? 1 : 0);
         EXPECT_EQ(form->pointer().value(), MousePointer::Default);
     }
 }
 
-TEST_F(Run, DependentFailuresSayWhatWasMissing) {
-    const QString input = addInput("a.ods");
+TEST_F(Run, EachRealFailureIsReportedOnce) {
+    const QString missing = in + "/deleted before Start.ods";
+    form->fileList().append(missing);
+    const QString empty = addInput("empty.ods");
+    QFile(empty).resize(0);
+    const QString unstored = addInput("unstored.ods");
+    const QString retried = addInput("retried.ods");
+    const QString good = addInput("good.ods");
     setSingle("a", "z");
-    office.failCall("loadComponentFromURL", 1, Fault::Failure, "a.ods is password protected");
-    for (int i = 0; i < 8; ++i)
+    // unstored.ods: the office cannot write the file it is given.
+    office.failCall("storeToURL", 1, Fault::Failure,
+                    "LibreOffice could not store the document as {target}: the file could not be "
+                    "written.");
+    // retried.ods: a dispatch fails and then the office dies; that attempt
+    // counts for nothing. The attempt with a fresh office fails its store.
+    office.failCall("executeDispatch", 2, Fault::Failure, "the first attempt's failure");
+    office.failCall("close", 2, Fault::OfficeDied, "The office died.");
+    office.failCall("storeToURL", 3, Fault::Failure, "the retry's failure");
+    for (int i = 0; i < 5; ++i)
         t.dialogs.expectMessage();
 
     click();
 
-    const QString notStored = out + "/a.ods was not written: the document was not stored.";
     EXPECT_EQ(t.dialogs.messageTexts(),
-              (QStringList{report("a.ods is password protected", 120),
-                           report("The document was not loaded.", 124),
-                           report("The document has no controller.", 126),
-                           report("The document has no frame.", 172),
-                           report("The document was not loaded.", 234),
-                           report("The document was not loaded.", 236), report(notStored, 240),
-                           "Done.\r\n\r\n1 of 1 file failed:\r\n" + input}));
+              (QStringList{report(missing + ": the file does not exist", 120),
+                           report(empty + ": the file is empty", 120),
+                           report(unstored + ": LibreOffice could not store the document as " +
+                                      out + "/unstored.ods: the file could not be written.",
+                                  234),
+                           report(retried + ": the retry's failure", 234),
+                           "Done.\r\n\r\n4 of 5 files failed:\r\n" + missing + "\r\n" + empty +
+                               "\r\n" + unstored + "\r\n" + retried}));
+    // Neither the missing nor the empty file reached the office.
+    QStringList loaded;
+    for (const auto& call : office.callsNamed("loadComponentFromURL"))
+        loaded << call.arguments[1];
+    EXPECT_EQ(loaded,
+              (QStringList{FileUrl(unstored), FileUrl(retried), FileUrl(retried), FileUrl(good)}));
+    EXPECT_EQ(entries(out), QStringList{"good.ods"});
 }
 
 TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
     form = std::make_unique<Form1>(t.context(nullptr));
     form->Text3->setText(out);
-    addInput("a.ods");
-    for (int i = 0; i < 11; ++i)
-        t.dialogs.expectMessage();
+    const QString input = addInput("a.ods");
+    setSingle("a", "z");
+    t.dialogs.expectMessage().expectMessage();
 
     click();
 
-    const QStringList texts = t.dialogs.messageTexts();
-    ASSERT_EQ(texts.size(), 11);
-    EXPECT_EQ(texts[0],
-              report("The office suite is not available: no office bridge was set up.", 116));
-    EXPECT_TRUE(texts[10].startsWith("Done.\r\n\r\n1 of 1 file failed:"));
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report(input + ": The office suite is not available: no office "
+                                          "bridge was set up.",
+                                  116),
+                           "Done.\r\n\r\n1 of 1 file failed:\r\n" + input}));
     EXPECT_EQ(entries(out), QStringList{});
 }
 
@@ -399,7 +431,7 @@ TEST_F(Run, AFailedLoadOrStoreKeepsTheExistingOutputAndLeavesNoTemporaryFile) {
         int reports;
     };
     const Case cases[] = {
-        {"loadComponentFromURL", false, 7}, {"storeToURL", false, 2}, {"storeToURL", true, 2}};
+        {"loadComponentFromURL", false, 1}, {"storeToURL", false, 1}, {"storeToURL", true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.call) + (c.writeFirst ? " after writing" : ""));
         FakeOfficeBridge fresh;
@@ -436,17 +468,20 @@ TEST_F(Run, OutputFolderEqualToTheInputFolder) {
 
     // A failed store leaves the input as it was...
     office.failCall("storeToURL", 1);
-    t.dialogs.expectMessage().expectMessage().expectMessage();
+    t.dialogs.expectMessage().expectMessage();
     click();
     EXPECT_EQ(read(input), "input Prices.ods");
     EXPECT_EQ(entries(in), QStringList{"Prices.ods"});
 
-    // ...a successful one replaces it by its processed copy.
+    // ...a successful one replaces it by its processed copy, and says so.
     t.dialogs.expectMessage();
     click();
     EXPECT_EQ(read(input), stored(input, {"a -> z"}));
     EXPECT_EQ(entries(in), QStringList{"Prices.ods"});
-    EXPECT_EQ(t.dialogs.messageTexts().last(), "Done.");
+    EXPECT_EQ(t.dialogs.messageTexts().last(),
+              "Done.\r\n\r\n1 listed file was in the output folder and was replaced by its "
+              "processed copy:\r\n" +
+                  input);
 }
 
 TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
@@ -454,8 +489,8 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
     QDir().mkpath(sub);
     addInput("sxw ods.sxc.stc");
     addInput("NoExtension");
-    addInput("Prices.ods");
-    addInput("Prices.ods", sub); // the later one wins
+    const QString prices = addInput("Prices.ods", sub);
+    const QString samePrices = addInput("Prices.ods"); // must not overwrite the first
     const QString outSxw = root.filePath("out.sxw");
     QDir().mkpath(outSxw);
     QFile old(outSxw + "/Prices.ods");
@@ -464,22 +499,73 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
     old.close();
     QFile::setPermissions(old.fileName(), QFileDevice::ReadOwner);
     form->Text3->setText(outSxw + "/"); // the doubled separator collapses
-    t.dialogs.expectMessage();
+    setSingle("a", "z");
+    t.dialogs.expectMessage().expectMessage();
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report(samePrices + ": would overwrite the result of " + prices, 226),
+                           "Done.\r\n\r\n1 of 4 files failed:\r\n" + samePrices}));
     EXPECT_EQ(entries(outSxw), (QStringList{"NoExtension.ods", "Prices.ods", "sxw ods.sxc.ods"}));
-    EXPECT_EQ(read(outSxw + "/Prices.ods"), stored(sub + "/Prices.ods", {" -> "}));
+    EXPECT_EQ(read(outSxw + "/Prices.ods"), stored(prices, {"a -> z"}));
     const auto stores = office.callsNamed("storeToURL");
-    ASSERT_EQ(stores.size(), 4);
+    ASSERT_EQ(stores.size(), 3);
     EXPECT_TRUE(stores[0].arguments[1].startsWith(FileUrl(outSxw) + "/.~tessaline-"));
+}
+
+TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
+    form->Text3->setText(in);
+    setSingle("a", "z");
+    const QString xlsx = addInput("a.xlsx");
+    const QString ods = addInput("a.ods");
+    const QString later = addInput("d.xlsx");
+    const QString appended = in + "/d.ods";
+    QFile(later).copy(appended);
+    // The list is read as it is when each file is reached.
+    form->context().waitSeconds = [&](double) {
+        if (form->fileList().count() == 3)
+            form->fileList().append(appended);
+    };
+    t.dialogs.expectMessage().expectMessage().expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report(xlsx + ": would overwrite the listed file " + ods, 226),
+                           report(later + ": would overwrite the listed file " + appended, 226),
+                           "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + later +
+                               "\r\n\r\n1 listed file was in the output folder and was "
+                               "replaced by its processed copy:\r\n" +
+                               ods}));
+    EXPECT_EQ(read(ods), stored(ods, {"a -> z"}));
+    EXPECT_EQ(read(appended), "input d.xlsx");
+    EXPECT_EQ(read(xlsx), "input a.xlsx");
+
+    // The other order: the .ods is replaced first, and the copy of the .xlsx
+    // would then replace that result.
+    form->fileList().clear();
+    form->fileList().append(ods);
+    form->fileList().append(xlsx);
+    form->context().waitSeconds = [](double) {};
+    t.dialogs.clear();
+    t.dialogs.expectMessage().expectMessage();
+    click();
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report(xlsx + ": would overwrite the result of " + ods, 226),
+                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + xlsx +
+                               "\r\n\r\n1 listed file was in the output folder and was "
+                               "replaced by its processed copy:\r\n" +
+                               ods}));
+    EXPECT_EQ(read(ods), FakeOfficeBridge::storedText(FileUrl(ods), {"a -> z"}));
 }
 
 TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreBeforeAnythingIsReported) {
     const QString first = addInput("a.ods");
     const QString second = addInput("b.ods");
     setSingle("a", "z");
+    // The failure of the attempt the office died in is not told.
+    office.failCall("executeDispatch", 1, Fault::Failure, "dispatch refused");
     office.failCall("close", 1, Fault::OfficeDied, "The office stopped answering.");
     t.dialogs.expectMessage();
 
@@ -504,17 +590,15 @@ TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
     old.close();
     office.failCall("executeDispatch", 1, Fault::OfficeDied, "The office died.");
     office.failCall("executeDispatch", 2, Fault::OfficeDied, "The office died.");
-    for (int i = 0; i < 5; ++i)
-        t.dialogs.expectMessage();
+    t.dialogs.expectMessage().expectMessage();
 
     click();
 
-    // After the second death the document's later calls find the office gone.
-    const QStringList texts = t.dialogs.messageTexts();
-    ASSERT_EQ(texts.size(), 5);
-    EXPECT_EQ(texts[0], report("The office died.", 172));
-    EXPECT_EQ(labelsOf(texts.mid(1, 3)), (QList<int>{234, 236, 240}));
-    EXPECT_EQ(texts[4], "Done.\r\n\r\n1 of 2 files failed:\r\n" + first);
+    // After the second death the document's later calls are skipped: they
+    // would only find the office gone.
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report(first + ": The office died.", 172),
+                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + first}));
     EXPECT_EQ(office.officeStarts(), 3);
     EXPECT_EQ(read(out + "/a.ods"), "old");
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
@@ -586,4 +670,22 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
     FileOutcome unwritten;
     unwritten.path = "/d.ods";
     EXPECT_EQ(doneMessage({unwritten}), "Done.\r\n\r\n1 of 1 file failed:\r\n/d.ods");
+
+    // Inputs replaced in place and sets skipped, after the failures.
+    FileOutcome inPlace = outcome("/out/e.ods", true);
+    inPlace.replacedInput = true;
+    inPlace.skippedSets = {{1, 3}, {1, 0}};
+    FileOutcome alsoInPlace = inPlace;
+    alsoInPlace.path = "/out/f.ods";
+    alsoInPlace.skippedSets = {{1, 2}, {1, 0}};
+    EXPECT_EQ(doneMessage({unwritten, inPlace, alsoInPlace}),
+              "Done.\r\n\r\n1 of 3 files failed:\r\n/d.ods\r\n\r\n2 listed files were in the "
+              "output folder and were replaced by their processed copies:\r\n/out/e.ods\r\n"
+              "/out/f.ods\r\n\r\nSets 1, 3 and 4 were skipped because their find texts are "
+              "empty.");
+    inPlace.skippedSets = {{1, 1}};
+    EXPECT_EQ(doneMessage({inPlace}),
+              "Done.\r\n\r\n1 listed file was in the output folder and was replaced by its "
+              "processed copy:\r\n/out/e.ods\r\n\r\nSet 2 was skipped because its find text is "
+              "empty.");
 }

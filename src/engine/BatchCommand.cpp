@@ -1,24 +1,35 @@
 #include "engine/BatchCommand.h"
 
+#include "core/Dialogs.h"
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
 #include "core/ProgramVersion.h"
+#include "engine/LineEscape.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
+#include "engine/RunSummary.h"
+#include "filelist/FolderFiles.h"
+#include "filelist/FolderWalk.h"
+#include "filelist/ListedPath.h"
+#include "filelist/WalkControl.h"
 #include "office/OfficeBridge.h"
 #include "sets/SetsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 #include <cmath>
 
 namespace tess {
 
 namespace {
+
+QString lineText(const QString& path) {
+    return EscapeForLine(QDir::toNativeSeparators(path));
+}
 
 QString usageError(const QString& text) {
     return text + QStringLiteral(" (see --help)");
@@ -40,6 +51,8 @@ public:
     QString setFind(int index) override { return sets_.at(index).find; }
     QString setReplace(int index) override { return sets_.at(index).replace; }
     bool matchCase() override { return options_.matchCase; }
+    QStringList listedFiles() override { return files_; }
+    bool mayReplaceInputs() override { return options_.inPlace; }
     void processEvents() override { QCoreApplication::processEvents(); }
 
 private:
@@ -56,15 +69,16 @@ public:
     void stepFailed(int, std::exception_ptr) override {}
     void fileDone(int done, int total, const FileOutcome& outcome) override {
         QTextStream& out = *env_.out;
-        const QString path = QDir::toNativeSeparators(outcome.path);
+        const QString path = lineText(outcome.path);
         if (outcome.ok())
-            out << "ok      " << path << " -> " << QDir::toNativeSeparators(outcome.outputPath);
+            out << "ok      " << path << " -> " << lineText(outcome.outputPath);
         else
             out << "failed  " << path << ": "
-                << (outcome.failures.isEmpty() ? QStringLiteral("not written")
-                                               : outcome.failures.first().description);
+                << EscapeForLine(outcome.failures.isEmpty() ? QStringLiteral("not written")
+                                                            : outcome.failures.first().description);
         if (outcome.retried)
-            out << " (processed again after the office died: " << outcome.retryReason << ")";
+            out << " (processed again after the office died: " << EscapeForLine(outcome.retryReason)
+                << ")";
         if (env_.officeProcessId)
             out << " [" << done << "/" << total << ", office pid " << env_.officeProcessId() << "]";
         out << Qt::endl;
@@ -73,6 +87,45 @@ public:
 private:
     const BatchEnvironment& env_;
 };
+
+// Rare failures of the folder walk, told on the error stream.
+class BatchDialogs : public Dialogs {
+public:
+    explicit BatchDialogs(QTextStream& err) : err_(err) {}
+
+    void message(const QString& text, const QString&, MessageIcon) override {
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        err_ << "tessaline-batch: " << lines << Qt::endl;
+    }
+    bool question(const QString& text, const QString& title, bool) override {
+        message(text, title, MessageIcon::Question);
+        return false;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QStringList openFiles(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return {}; }
+    QString browseForFolder(QObject*, const QString&, const QString&) override { return {}; }
+    void openUrl(const QString&) override {}
+
+private:
+    QTextStream& err_;
+};
+
+QString skippedNameReason(const QByteArray& path) {
+    const bool folder = path.endsWith('/');
+    const QString decoded = QString::fromUtf8(path);
+    if (decoded.contains(QChar::ReplacementCharacter) && decoded.toUtf8() != path)
+        return folder ? QStringLiteral("the folder's name is not valid UTF-8, so it was not "
+                                       "searched")
+                      : QStringLiteral("the name is not valid UTF-8");
+    return QStringLiteral("the folder's name holds a control character or \"?\", so it was not "
+                          "searched");
+}
 
 QList<FindReplaceSet> readSets(const BatchOptions& options) {
     if (options.singlePair)
@@ -95,20 +148,32 @@ QString batchUsage() {
         "Usage: tessaline-batch [options] FILE|FOLDER...\n"
         "Replaces text in spreadsheets through LibreOffice and stores every file as\n"
         "OpenDocument (.ods) in the output folder. Folders are searched, subfolders\n"
-        "included, for .ods, .ots, .sdc, .sxc and .stc files.\n"
+        "included, for .ods, .ots, .sdc, .sxc and .stc files, as the window's folder\n"
+        "scan does it: names starting with \"~\" (lock files) are left out, and every\n"
+        "folder and file is taken once, in sorted order.\n"
         "\n"
         "  --find TEXT --replace TEXT  one find/replace pair\n"
         "  --sets FILE                 find/replace sets, one a line: find, separator, replace\n"
         "  --separator SEP             the separator of the sets file (default ::)\n"
         "  --match-case                match upper and lower case (default: ignore case)\n"
         "  --output FOLDER             where the .ods copies go (an existing folder)\n"
+        "  --in-place                  let a copy replace its own input (an .ods file\n"
+        "                              in the output folder); without it that file fails\n"
         "  --pause SECONDS             wait after loading each file (default 0)\n"
         "  --verbose                   show the office's process id on every line\n"
         "  --help                      show this text\n"
         "  --version                   show the version\n"
         "\n"
-        "Prints one line per file and a summary. Exit code 0 when every file went\n"
-        "through, 1 when some failed, 2 when the run could not start.\n");
+        "The input files are never written (unless --in-place is given), and a copy\n"
+        "never replaces another copy of the same run or another listed file: such a\n"
+        "file fails and the run goes on, as does a file argument that is missing,\n"
+        "cannot be read or is empty. A set whose find text is empty is skipped.\n"
+        "\n"
+        "Prints one line per file (\"ok\", \"failed\" with the reason, or \"skipped\" for\n"
+        "a name that cannot be read), control characters in names written as \\n, \\t\n"
+        "or \\xNN, and a summary. Exit code 0 when every file went through, 1 when a\n"
+        "file failed or was skipped, 2 when the run could not start (bad options, no\n"
+        "output folder, no files, no office).\n");
 }
 
 QString batchVersion() {
@@ -154,6 +219,8 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
                 throw Failure(usageError(QStringLiteral("--pause needs a number of seconds, "
                                                         "not \"%1\"")
                                              .arg(text)));
+        } else if (argument == QLatin1String("--in-place")) {
+            options.inPlace = true;
         } else if (argument == QLatin1String("--verbose")) {
             options.verbose = true;
         } else if (argument == QLatin1String("--")) {
@@ -186,30 +253,35 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
     return options;
 }
 
-QStringList collectBatchFiles(const QStringList& inputs) {
-    QStringList files;
-    const QStringList extensions = spreadsheetExtensions();
+BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs) {
+    BatchFiles collected;
+    QSet<QString> taken;
+    auto take = [&](const QString& path) {
+        const QString native = QDir::toNativeSeparators(path);
+        if (!taken.contains(native)) {
+            taken.insert(native);
+            collected.files << native;
+        }
+    };
+    QStringList patterns;
+    for (const QString& extension : spreadsheetExtensions())
+        patterns << QStringLiteral("*.") + extension;
+    WalkControl control;
+    control.skippedNames = &collected.skippedNames;
     for (const QString& input : inputs) {
         const QFileInfo info(input);
-        if (info.isDir()) {
-            QStringList found;
-            QDirIterator walk(info.absoluteFilePath(), QDir::Files | QDir::NoDotAndDotDot,
-                              QDirIterator::Subdirectories);
-            while (walk.hasNext()) {
-                const QString path = walk.next();
-                if (extensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive))
-                    found << QDir::toNativeSeparators(path);
-            }
-            found.sort();
-            files << found;
-        } else if (info.exists()) {
-            files << QDir::toNativeSeparators(info.absoluteFilePath());
+        if (info.isDir() && info.isReadable()) {
+            QStringList folders{FolderListEntry(QDir::toNativeSeparators(info.absoluteFilePath()))};
+            GetSubDirectories2016(folders, true, dialogs, control);
+            for (const QString& path : FilesOfFolders(folders, patterns, control))
+                take(path);
         } else {
-            throw Failure(
-                QStringLiteral("No such file or folder: %1").arg(QDir::toNativeSeparators(input)));
+            // Anything else is a file of the run, which tells what is wrong
+            // with it (missing, a broken link, unreadable, empty, ...).
+            take(info.absoluteFilePath());
         }
     }
-    return files;
+    return collected;
 }
 
 int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
@@ -224,40 +296,61 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         return BatchAllDone;
     }
     BatchOptions options = givenOptions;
-    QStringList files;
+    BatchFiles collected;
     QList<FindReplaceSet> sets;
     try {
         if (!FolderExists(options.output))
             throw Failure(QStringLiteral("The output folder %1 does not exist.")
                               .arg(QDir::toNativeSeparators(options.output)));
         options.output = QDir::toNativeSeparators(QFileInfo(options.output).absoluteFilePath());
-        files = collectBatchFiles(options.inputs);
-        if (files.isEmpty())
+        BatchDialogs dialogs(err);
+        collected = collectBatchFiles(options.inputs, dialogs);
+        if (collected.files.isEmpty() && collected.skippedNames.isEmpty())
             throw Failure(QStringLiteral("No spreadsheet files were found."));
         sets = readSets(options);
-        if (!env.office)
-            throw Failure(QStringLiteral("The office suite is not available: no office bridge "
-                                         "was set up."));
-        if (!env.office->serviceManager())
-            throw Failure(QStringLiteral("The office suite could not be reached."));
+        if (!collected.files.isEmpty()) {
+            if (!env.office)
+                throw Failure(QStringLiteral("The office suite is not available: no office "
+                                             "bridge was set up."));
+            if (!env.office->serviceManager())
+                throw Failure(QStringLiteral("The office suite could not be reached."));
+        }
     } catch (...) {
-        err << "tessaline-batch: " << describeException(std::current_exception()) << Qt::endl;
+        err << "tessaline-batch: " << EscapeForLine(describeException(std::current_exception()))
+            << Qt::endl;
         return BatchCannotStart;
     }
 
-    BatchInputs inputs(options, files, sets);
-    BatchPrinter printer(env);
-    ReplacementRun run(env.office, inputs, printer);
-    run.setPause(options.pauseSeconds, env.wait);
-    const QList<FileOutcome> outcomes = run.run();
+    for (const QByteArray& name : std::as_const(collected.skippedNames))
+        out << "skipped " << EscapeNameBytes(name) << ": " << skippedNameReason(name) << Qt::endl;
+
+    QList<FileOutcome> outcomes;
+    if (!collected.files.isEmpty()) {
+        BatchInputs inputs(options, collected.files, sets);
+        BatchPrinter printer(env);
+        ReplacementRun run(env.office, inputs, printer);
+        run.setPause(options.pauseSeconds, env.wait);
+        outcomes = run.run();
+    }
+    for (const SkippedSet& set : skippedSetsOf(outcomes)) {
+        if (set.tab == 0)
+            out << "skipped --find: the find text is empty, so nothing was replaced" << Qt::endl;
+        else
+            out << "skipped set " << set.index + 1 << " of " << lineText(options.setsFile)
+                << ": its find text is empty" << Qt::endl;
+    }
 
     qsizetype failed = 0;
     for (const FileOutcome& outcome : outcomes)
         if (!outcome.ok())
             ++failed;
+    const qsizetype skipped = collected.skippedNames.size();
     out << "Done: " << outcomes.size() << (outcomes.size() == 1 ? " file, " : " files, ")
-        << outcomes.size() - failed << " ok, " << failed << " failed." << Qt::endl;
-    return failed == 0 ? BatchAllDone : BatchSomeFailed;
+        << outcomes.size() - failed << " ok, " << failed << " failed";
+    if (skipped > 0)
+        out << ", " << skipped << " skipped";
+    out << "." << Qt::endl;
+    return failed == 0 && skipped == 0 ? BatchAllDone : BatchSomeFailed;
 }
 
 } // namespace tess

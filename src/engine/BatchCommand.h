@@ -8,6 +8,7 @@ class QTextStream;
 
 namespace tess {
 
+class Dialogs;
 class OfficeBridge;
 
 // What tessaline-batch was asked to do.
@@ -20,6 +21,7 @@ struct BatchOptions {
     QString separator = QStringLiteral("::");
     bool matchCase = false;
     QString output;
+    bool inPlace = false; // a copy may replace its own input in the output folder
     double pauseSeconds = 0;
     bool verbose = false;
     bool help = false;
@@ -39,10 +41,19 @@ QString batchVersion();
 // The spreadsheet extensions a folder is searched for.
 QStringList spreadsheetExtensions();
 
-// The files a run covers: every file argument as it is, and every spreadsheet
-// file below every folder argument (sorted by path), all made absolute.
-// Throws tess::Failure for an argument that names nothing.
-QStringList collectBatchFiles(const QStringList& inputs);
+// What a batch run covers.
+struct BatchFiles {
+    // Every argument that is not a folder, as it is (one that names nothing
+    // is a file the run reports as failed), and the spreadsheet files below
+    // every folder argument, found with the folder scan's own walk and rules;
+    // all made absolute, in order, each file once.
+    QStringList files;
+    // The entries below folder arguments left out for their names, as the
+    // file system holds them (bytes).
+    QList<QByteArray> skippedNames;
+};
+// The folder walk reports its rare failures through dialogs.
+BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs);
 
 // What the command needs from outside: the office, where to print, and
 // optionally the pause routine and the office's process id for --verbose.

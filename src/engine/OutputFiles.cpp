@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +26,20 @@ QString FolderOfPath(const QString& path) {
     if (last == 0)
         return path.left(1);
     return path.left(last);
+}
+
+bool DiskIsFull(const QString& folder) {
+    constexpr qint64 kRoomNeeded = 1024 * 1024;
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 &&
+           disk.bytesAvailable() < kRoomNeeded;
+}
+
+QString OutputFailure(const QString& outputPath, const QString& description) {
+    if (DiskIsFull(FolderOfPath(outputPath)))
+        return QStringLiteral("%1 could not be written: the disk is full.")
+            .arg(QDir::toNativeSeparators(outputPath));
+    return description;
 }
 
 QString TemporaryOutput::namePrefix() {

@@ -14,6 +14,15 @@ QString FinalOutputName(const QString& fileName);
 // root keeps the root.
 QString FolderOfPath(const QString& path);
 
+// True when the disk that holds folder has next to no room left: less than a
+// megabyte, too little for any processed copy.
+bool DiskIsFull(const QString& folder);
+
+// What to tell when outputPath could not be written: that the disk is full
+// when it is (whatever the office or the system called the failure),
+// otherwise the description as it is.
+QString OutputFailure(const QString& outputPath, const QString& description);
+
 // A file the office stores a processed copy into before it replaces the
 // final name. It is created empty and exclusively in the given folder under a
 // hidden name of its own, so it can never be a user's file; it is removed

@@ -3,7 +3,9 @@
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
+#include "engine/InputFileCheck.h"
 #include "engine/OutputFiles.h"
+#include "engine/OutputGuard.h"
 #include "engine/RunInputs.h"
 #include "engine/SearchArguments.h"
 #include "office/OfficeBridge.h"
@@ -17,37 +19,49 @@ namespace {
 const QString DesktopService = QStringLiteral("com.sun.star.frame.Desktop");
 const QString DispatchHelperService = QStringLiteral("com.sun.star.frame.DispatchHelper");
 
-// A statement that needs the result of an earlier one that failed fails too.
-const OfficeRef& need(const OfficeRef& ref, const char* missing) {
-    if (!ref)
-        throw Failure(QString::fromUtf8(missing));
-    return ref;
+// Thrown by a statement that needs the result of an earlier one that failed:
+// it is skipped, and nothing is reported, the cause having been reported.
+struct Skipped {};
+
+void need(bool available) {
+    if (!available)
+        throw Skipped{};
 }
 
-constexpr const char* NoServiceManager = "The office suite was not reached.";
-constexpr const char* NoDesktop = "The office desktop was not created.";
-constexpr const char* NoDocument = "The document was not loaded.";
-constexpr const char* NoDispatcher = "The office dispatcher was not created.";
-constexpr const char* NoController = "The document has no controller.";
-constexpr const char* NoFrame = "The document has no frame.";
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 } // namespace
 
 // The objects of one attempt at one file, released when it ends.
 struct ReplacementRun::Attempt {
+    int number = 1;          // 1 for the first attempt, 2 for the one after the office died
+    bool mayRetry = false;   // a death of the office leads to another attempt
+    bool officeLost = false; // the office died during this attempt: its objects are gone
     OfficeRef serviceManager;
     OfficeRef desktop;
     OfficeRef document;
     OfficeRef dispatcher;
     OfficeRef controller;
     OfficeRef frame;
+    bool outputAllowed = false;
     TemporaryOutput temporary;
     QString storeUrl;
     bool stored = false;
+
+    // An office object this statement needs: there, and of an office that
+    // still runs.
+    const OfficeRef& needs(const OfficeRef& ref) const {
+        need(ref && !officeLost);
+        return ref;
+    }
 };
 
 ReplacementRun::ReplacementRun(OfficeBridge* office, RunInputs& inputs, RunObserver& observer)
     : office_(office), inputs_(inputs), observer_(observer) {}
+
+ReplacementRun::~ReplacementRun() = default;
 
 void ReplacementRun::setPause(double seconds, std::function<void(double)> wait) {
     pauseSeconds_ = seconds;
@@ -61,19 +75,39 @@ OfficeBridge& ReplacementRun::office() {
     return *office_;
 }
 
+void ReplacementRun::report(const StepFailure& failure) {
+    QString text = failure.description;
+    if (current_ && !fileReported_) {
+        const QString path = native(current_->path);
+        if (!path.isEmpty() && !text.contains(path))
+            text = path + QStringLiteral(": ") + text;
+        fileReported_ = true;
+    }
+    observer_.stepFailed(failure.label, std::make_exception_ptr(Failure(text)));
+}
+
 void ReplacementRun::failed(int label, std::exception_ptr error) {
+    const StepFailure failure{label, describeException(error)};
     if (current_)
-        current_->failures.append({label, describeException(error)});
-    observer_.stepFailed(label, error);
+        current_->failures.append(failure);
+    if (attempt_ && attempt_->mayRetry)
+        held_.append(failure); // told once it is known that no other attempt follows
+    else
+        report(failure);
 }
 
 bool ReplacementRun::step(int label, const std::function<void()>& statement) {
     try {
         statement();
         return true;
+    } catch (const Skipped&) {
+        return false;
     } catch (const OfficeDied& died) {
-        if (mayRetry_)
-            throw Retry{died.description()};
+        if (attempt_) {
+            if (attempt_->mayRetry)
+                throw Retry{died.description()};
+            attempt_->officeLost = true;
+        }
         failed(label, std::current_exception());
     } catch (...) {
         failed(label, std::current_exception());
@@ -88,6 +122,7 @@ bool ReplacementRun::check(int label, const std::function<bool()>& condition) {
 }
 
 QList<FileOutcome> ReplacementRun::run() {
+    guard_ = std::make_unique<OutputGuard>(inputs_.mayReplaceInputs());
     QList<FileOutcome> outcomes;
     int total = 0;
     step(110, [&] { total = inputs_.fileCount(); });
@@ -98,6 +133,7 @@ QList<FileOutcome> ReplacementRun::run() {
         FileOutcome outcome;
         outcome.position = position;
         current_ = &outcome;
+        fileReported_ = false;
         processFile();
         current_ = nullptr;
         outcomes.append(outcome);
@@ -110,49 +146,69 @@ void ReplacementRun::processFile() {
     FileOutcome& outcome = *current_;
     step(PumpEvents, [&] { inputs_.processEvents(); });
     step(ReadPath, [&] { outcome.path = inputs_.filePath(outcome.position); });
-    const int failuresBefore = int(outcome.failures.size());
-    mayRetry_ = true;
-    try {
-        attempt(outcome);
-    } catch (const Retry& retry) {
-        // The office died: nothing of this attempt counts. The bridge starts
-        // a fresh office with the next call.
-        outcome.failures.resize(failuresBefore);
-        outcome.written = false;
-        outcome.retried = true;
-        outcome.retryReason = retry.reason;
-        observer_.retrying(outcome);
-        mayRetry_ = false;
-        attempt(outcome);
+    const qsizetype failuresBefore = outcome.failures.size();
+    for (int number = 1;; ++number) {
+        Attempt state;
+        state.number = number;
+        state.mayRetry = number < AttemptsPerFile;
+        attempt_ = &state;
+        held_.clear();
+        try {
+            attempt(outcome, state);
+        } catch (const Retry& retry) {
+            // The office died: nothing of this attempt counts, and the bridge
+            // starts a fresh office with the next call.
+            attempt_ = nullptr;
+            held_.clear();
+            outcome.failures.resize(failuresBefore);
+            outcome.skippedSets.clear();
+            outcome.written = false;
+            outcome.replacedInput = false;
+            outcome.retried = true;
+            outcome.retryReason = retry.reason;
+            observer_.retrying(outcome);
+            continue;
+        }
+        attempt_ = nullptr;
+        break;
     }
-    mayRetry_ = false;
+    const QList<StepFailure> held = std::exchange(held_, {});
+    for (const StepFailure& failure : held)
+        report(failure);
 }
 
-void ReplacementRun::attempt(FileOutcome& outcome) {
-    Attempt state;
+void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
+    const bool havePath = !outcome.path.isEmpty();
 
     step(ObtainServiceManager, [&] { state.serviceManager = office().serviceManager(); });
+    // Each statement takes what it needs before it turns to the office.
     step(CreateDesktop, [&] {
-        state.desktop =
-            office().createInstance(need(state.serviceManager, NoServiceManager), DesktopService);
+        const OfficeRef& manager = state.needs(state.serviceManager);
+        state.desktop = office().createInstance(manager, DesktopService);
     });
     step(LoadDocument, [&] {
-        const QString url = FileUrl(outcome.path);
-        state.document = office().loadComponentFromURL(
-            need(state.desktop, NoDesktop), url, QStringLiteral("_blank"), 0,
-            {MakePropertyValue(QStringLiteral("Hidden"), true)});
+        need(havePath);
+        if (const QString problem = InputFileProblem(outcome.path); !problem.isEmpty())
+            throw Failure(problem);
+        const OfficeRef& desktop = state.needs(state.desktop);
+        state.document =
+            office().loadComponentFromURL(desktop, FileUrl(outcome.path), QStringLiteral("_blank"),
+                                          0, {MakePropertyValue(QStringLiteral("Hidden"), true)});
         if (!state.document)
-            throw Failure(QStringLiteral("%1 could not be loaded.")
-                              .arg(QDir::toNativeSeparators(outcome.path)));
+            throw Failure(QStringLiteral("%1 could not be loaded.").arg(native(outcome.path)));
     });
     step(CreateDispatcher, [&] {
-        state.dispatcher = office().createInstance(need(state.serviceManager, NoServiceManager),
-                                                   DispatchHelperService);
+        const OfficeRef& manager = state.needs(state.serviceManager);
+        state.dispatcher = office().createInstance(manager, DispatchHelperService);
     });
     step(GetController, [&] {
-        state.controller = office().getCurrentController(need(state.document, NoDocument));
+        const OfficeRef& document = state.needs(state.document);
+        state.controller = office().getCurrentController(document);
     });
-    step(GetFrame, [&] { state.frame = office().getFrame(need(state.controller, NoController)); });
+    step(GetFrame, [&] {
+        const OfficeRef& controller = state.needs(state.controller);
+        state.frame = office().getFrame(controller);
+    });
     step(Pause, [&] {
         if (wait_)
             wait_(pauseSeconds_);
@@ -162,47 +218,78 @@ void ReplacementRun::attempt(FileOutcome& outcome) {
     step(ChooseSets, [&] { tab = inputs_.selectedTab(); });
     if (tab == 0) {
         dispatchSet(
-            state, FirstTabArguments, [&] { return inputs_.singleFind(); },
+            state, 0, 0, FirstTabArguments, [&] { return inputs_.singleFind(); },
             [&] { return inputs_.singleReplace(); });
     } else if (tab == 1) {
         int count = 0;
         step(ReadSetCount, [&] { count = inputs_.setCount(); });
         for (int j = 0; j < count; ++j)
             dispatchSet(
-                state, SecondTabArguments, [&] { return inputs_.setFind(j); },
+                state, 1, j, SecondTabArguments, [&] { return inputs_.setFind(j); },
                 [&] { return inputs_.setReplace(j); });
     }
 
     QString finalName;
     QString folder;
-    step(FinalName, [&] { finalName = FinalOutputName(GetFileName(outcome.path)); });
-    step(ReadOutputFolder, [&] { folder = inputs_.outputFolder(); });
-    step(OutputPath,
-         [&] { outcome.outputPath = CollapseBackslashes(folder + QDir::separator() + finalName); });
-    step(CreateTemporary, [&] { state.temporary.create(FolderOfPath(outcome.outputPath)); });
+    const bool haveName =
+        step(FinalName, [&] { finalName = FinalOutputName(GetFileName(outcome.path)); });
+    const bool haveFolder = step(ReadOutputFolder, [&] { folder = inputs_.outputFolder(); });
+    state.outputAllowed = step(OutputPath, [&] {
+        need(havePath && haveName && haveFolder);
+        outcome.outputPath = CollapseBackslashes(folder + QDir::separator() + finalName);
+        const QString refusal =
+            guard_->refusal(outcome.path, outcome.outputPath, inputs_.listedFiles());
+        if (!refusal.isEmpty())
+            throw Failure(refusal);
+    });
+    step(CreateTemporary, [&] {
+        need(state.outputAllowed);
+        state.needs(state.document);
+        try {
+            state.temporary.create(FolderOfPath(outcome.outputPath));
+        } catch (const Failure& failure) {
+            throw Failure(OutputFailure(
+                outcome.outputPath, QStringLiteral("%1 could not be written. %2")
+                                        .arg(native(outcome.outputPath), failure.description())));
+        }
+    });
     step(StoreUrl, [&] {
-        if (!state.temporary.isCreated())
-            throw Failure(QStringLiteral("There is no file to store %1 into.")
-                              .arg(QDir::toNativeSeparators(outcome.path)));
+        need(state.temporary.isCreated());
         state.storeUrl = FileUrl(state.temporary.path());
     });
     step(Store, [&] {
-        const OfficeRef& document = need(state.document, NoDocument);
-        if (state.storeUrl.isEmpty())
-            throw Failure(QStringLiteral("There is no file to store %1 into.")
-                              .arg(QDir::toNativeSeparators(outcome.path)));
-        office().storeToURL(
-            document, state.storeUrl,
-            {MakePropertyValue(QStringLiteral("FilterName"), QStringLiteral("calc8"))});
+        const OfficeRef& document = state.needs(state.document);
+        need(!state.storeUrl.isEmpty());
+        // The user knows the file by its final name, not by the hidden one
+        // the office was writing.
+        const auto byFinalName = [&](QString description) {
+            description.replace(native(state.temporary.path()), native(outcome.outputPath));
+            description.replace(state.storeUrl, FileUrl(outcome.outputPath));
+            return description;
+        };
+        try {
+            office().storeToURL(
+                document, state.storeUrl,
+                {MakePropertyValue(QStringLiteral("FilterName"), QStringLiteral("calc8"))});
+        } catch (const OfficeDied& died) {
+            throw OfficeDied(byFinalName(died.description()));
+        } catch (...) {
+            throw Failure(OutputFailure(outcome.outputPath,
+                                        byFinalName(describeException(std::current_exception()))));
+        }
         state.stored = true;
     });
-    step(Close, [&] { office().close(need(state.document, NoDocument), true); });
+    step(Close, [&] {
+        const OfficeRef& document = state.needs(state.document);
+        office().close(document, true);
+    });
     step(MoveOver, [&] {
-        if (!state.stored)
-            throw Failure(QStringLiteral("%1 was not written: the document was not stored.")
-                              .arg(QDir::toNativeSeparators(outcome.outputPath)));
+        need(state.stored);
+        const bool itself = guard_->replacesItself(outcome.path, outcome.outputPath);
         state.temporary.moveOver(outcome.outputPath);
         outcome.written = true;
+        outcome.replacedInput = itself;
+        guard_->written(outcome.path, outcome.outputPath);
     });
     step(Release, [&] {
         state.document.reset();
@@ -210,21 +297,27 @@ void ReplacementRun::attempt(FileOutcome& outcome) {
     });
 }
 
-void ReplacementRun::dispatchSet(Attempt& state, int firstLabel,
+void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firstLabel,
                                  const std::function<QString()>& find,
                                  const std::function<QString()>& replace) {
     // Built anew for every set; the texts and the case choice are read as
     // their records are filled.
     PropertyList args = searchArguments(QString(), QString(), false);
+    QString findText;
+    bool haveFind = false;
     for (int index = 0; index < 16; ++index) {
-        step(firstLabel + 2 * index, [&] {
-            if (index == SearchStringIndex)
-                args[index] = searchArgument(index, find(), QString(), false);
-            else if (index == ReplaceStringIndex)
+        const bool done = step(firstLabel + 2 * index, [&] {
+            if (index == SearchStringIndex) {
+                findText = find();
+                args[index] = searchArgument(index, findText, QString(), false);
+            } else if (index == ReplaceStringIndex) {
                 args[index] = searchArgument(index, QString(), replace(), false);
-            else
+            } else {
                 args[index] = searchArgument(index, QString(), QString(), false);
+            }
         });
+        if (index == SearchStringIndex)
+            haveFind = done;
     }
     const int caseLabel = firstLabel + 32;
     if (check(caseLabel, [&] { return inputs_.matchCase(); }))
@@ -239,8 +332,19 @@ void ReplacementRun::dispatchSet(Attempt& state, int firstLabel,
         });
     step(caseLabel + 6, [&] { args[17] = searchArgument(17, QString(), QString(), false); });
     step(caseLabel + 8, [&] {
-        office().executeDispatch(need(state.dispatcher, NoDispatcher), need(state.frame, NoFrame),
-                                 QStringLiteral(".uno:ExecuteSearch"), QString(), 0, args);
+        need(haveFind);
+        if (findText.isEmpty()) {
+            // The office would fill every empty cell of the data with the
+            // replace text.
+            const SkippedSet skipped{tab, setIndex};
+            if (current_ && !current_->skippedSets.contains(skipped))
+                current_->skippedSets.append(skipped);
+            throw Skipped{};
+        }
+        const OfficeRef& dispatcher = state.needs(state.dispatcher);
+        const OfficeRef& frame = state.needs(state.frame);
+        office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),
+                                 0, args);
     });
 }
 

@@ -4,10 +4,12 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace tess {
 
 class OfficeBridge;
+class OutputGuard;
 class RunInputs;
 
 // One failed statement of a file: its line label and what went wrong.
@@ -16,15 +18,25 @@ struct StepFailure {
     QString description;
 };
 
+// A find/replace set that was not sent to the office because its find text
+// is empty (the office would fill every empty cell with the replace text).
+struct SkippedSet {
+    int tab = 0;   // 0: the single pair; 1: the sets list
+    int index = 0; // 0-based place in the sets list
+    bool operator==(const SkippedSet&) const = default;
+};
+
 // What became of one listed file.
 struct FileOutcome {
-    int position = 0;     // 1-based place in the list
-    QString path;         // as listed
-    QString outputPath;   // where the processed copy was meant to go
-    bool written = false; // the processed copy is at outputPath
-    bool retried = false; // the office died and the file was processed again
-    QString retryReason;  // how the office died then
+    int position = 0;           // 1-based place in the list
+    QString path;               // as listed
+    QString outputPath;         // where the processed copy was meant to go
+    bool written = false;       // the processed copy is at outputPath
+    bool replacedInput = false; // ...and it replaced the listed file itself
+    bool retried = false;       // the office died and the file was processed again
+    QString retryReason;        // how the office died then
     QList<StepFailure> failures;
+    QList<SkippedSet> skippedSets;
 
     bool ok() const { return failures.isEmpty() && written; }
 };
@@ -36,6 +48,9 @@ public:
     // The run read the number of files it covers.
     virtual void runStarted(int /*total*/) {}
     // A statement failed; the run goes on with the next one once this returns.
+    // Each failure is told once: statements that needed what a failed one
+    // should have given are skipped quietly, and the first failure told for
+    // a file names the file.
     virtual void stepFailed(int label, std::exception_ptr error) = 0;
     // The office died during a file, which is now processed again.
     virtual void retrying(const FileOutcome&) {}
@@ -48,12 +63,16 @@ public:
 // into the office, each find/replace set is dispatched as one replace-all,
 // the document is stored as OpenDocument under a temporary name in the output
 // folder, closed, and the copy is moved over the final name in one step.
-// A failing statement is reported and the run goes on with the next one; a
-// file during which the office died is processed once more with a fresh
-// office before anything is reported.
+// A failing statement is reported and the run goes on with the next one; the
+// statements of that file that need its result are skipped without a report.
+// A file during which the office died is processed once more with a fresh
+// office, and only the failures of that last attempt are reported. A file is
+// never stored over a copy the run has written already, nor over another
+// listed file, and a set with an empty find text is never dispatched.
 class ReplacementRun {
 public:
     ReplacementRun(OfficeBridge* office, RunInputs& inputs, RunObserver& observer);
+    ~ReplacementRun();
 
     // The pause between loading a file and its first dispatch, and the
     // routine that waits (it keeps the window responsive).
@@ -95,6 +114,10 @@ public:
         Release = 242,
     };
 
+    // How often a file is tried in all when the office dies under it; every
+    // attempt after the first starts with a fresh office.
+    static constexpr int AttemptsPerFile = 2;
+
 private:
     struct Attempt;
     struct Retry {
@@ -102,12 +125,13 @@ private:
     };
 
     void processFile();
-    void attempt(FileOutcome& outcome);
-    void dispatchSet(Attempt& state, int firstLabel, const std::function<QString()>& find,
-                     const std::function<QString()>& replace);
+    void attempt(FileOutcome& outcome, Attempt& state);
+    void dispatchSet(Attempt& state, int tab, int setIndex, int firstLabel,
+                     const std::function<QString()>& find, const std::function<QString()>& replace);
     bool step(int label, const std::function<void()>& statement);
     bool check(int label, const std::function<bool()>& condition);
     void failed(int label, std::exception_ptr error);
+    void report(const StepFailure& failure);
     OfficeBridge& office();
 
     OfficeBridge* office_;
@@ -115,8 +139,11 @@ private:
     RunObserver& observer_;
     double pauseSeconds_ = 0;
     std::function<void(double)> wait_;
+    std::unique_ptr<OutputGuard> guard_;
     FileOutcome* current_ = nullptr;
-    bool mayRetry_ = false;
+    Attempt* attempt_ = nullptr; // the attempt under way, if any
+    QList<StepFailure> held_;    // failures of an attempt that may yet be retried
+    bool fileReported_ = false;  // a failure of the current file was told
 };
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tess {
 
@@ -26,6 +27,19 @@ public:
     virtual QString setFind(int index) = 0;
     virtual QString setReplace(int index) = 0;
     virtual bool matchCase() = 0;
+
+    // Every path listed at this moment, in order. A run never stores a copy
+    // over one of them (other than the file's own, when allowed).
+    virtual QStringList listedFiles() {
+        QStringList paths;
+        const int count = fileCount();
+        for (int position = 1; position <= count; ++position)
+            paths << filePath(position);
+        return paths;
+    }
+    // Whether a file's processed copy may replace the file itself (an .ods
+    // whose folder is the output folder).
+    virtual bool mayReplaceInputs() { return true; }
 
     // One pass of the event handling before every file.
     virtual void processEvents() {}

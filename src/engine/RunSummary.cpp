@@ -2,23 +2,83 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 
 namespace tess {
 
+QString setNumbers(const QList<int>& indexes) {
+    QStringList numbers;
+    for (const int index : indexes)
+        numbers << QString::number(index + 1);
+    if (numbers.size() < 2)
+        return numbers.join(QString());
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QList<SkippedSet> skippedSetsOf(const QList<FileOutcome>& outcomes) {
+    QList<SkippedSet> skipped;
+    for (const FileOutcome& outcome : outcomes)
+        for (const SkippedSet& set : outcome.skippedSets)
+            if (!skipped.contains(set))
+                skipped << set;
+    return skipped;
+}
+
+namespace {
+
+QString skippedText(const QList<SkippedSet>& skipped) {
+    QStringList lines;
+    QList<int> listed;
+    for (const SkippedSet& set : skipped) {
+        if (set.tab == 0)
+            lines << QStringLiteral("The find/replace pair was skipped because its find text is "
+                                    "empty.");
+        else
+            listed << set.index;
+    }
+    std::sort(listed.begin(), listed.end());
+    if (listed.size() == 1)
+        lines << QStringLiteral("Set %1 was skipped because its find text is empty.")
+                     .arg(setNumbers(listed));
+    else if (listed.size() > 1)
+        lines << QStringLiteral("Sets %1 were skipped because their find texts are empty.")
+                     .arg(setNumbers(listed));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 QString doneMessage(const QList<FileOutcome>& outcomes) {
     QStringList failed;
-    for (const FileOutcome& outcome : outcomes)
+    QStringList replaced;
+    for (const FileOutcome& outcome : outcomes) {
         if (!outcome.ok())
             failed << QDir::toNativeSeparators(outcome.path);
+        if (outcome.written && outcome.replacedInput)
+            replaced << QDir::toNativeSeparators(outcome.path);
+    }
     QString text = QStringLiteral("Done.");
-    if (failed.isEmpty())
-        return text;
-    text += QStringLiteral("\r\n\r\n%1 of %2 %3 failed:")
-                .arg(failed.size())
-                .arg(outcomes.size())
-                .arg(outcomes.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-    for (const QString& path : failed)
-        text += QStringLiteral("\r\n") + path;
+    if (!failed.isEmpty()) {
+        text += QStringLiteral("\r\n\r\n%1 of %2 %3 failed:")
+                    .arg(failed.size())
+                    .arg(outcomes.size())
+                    .arg(outcomes.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+        for (const QString& path : failed)
+            text += QStringLiteral("\r\n") + path;
+    }
+    if (!replaced.isEmpty()) {
+        text += replaced.size() == 1
+                    ? QStringLiteral("\r\n\r\n1 listed file was in the output folder and was "
+                                     "replaced by its processed copy:")
+                    : QStringLiteral("\r\n\r\n%1 listed files were in the output folder and were "
+                                     "replaced by their processed copies:")
+                          .arg(replaced.size());
+        for (const QString& path : replaced)
+            text += QStringLiteral("\r\n") + path;
+    }
+    if (const QString skipped = skippedText(skippedSetsOf(outcomes)); !skipped.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + skipped;
     return text;
 }
 

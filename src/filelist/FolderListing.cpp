@@ -32,7 +32,18 @@ template <typename Entry> void sortByName(QList<Entry>& entries) {
               [](const Entry& a, const Entry& b) { return namesInOrder(a.name, b.name); });
 }
 
+bool matchesAny(const QList<WildcardPattern>& patterns, const QString& name) {
+    for (const WildcardPattern& pattern : patterns)
+        if (pattern.matches(name))
+            return true;
+    return false;
+}
+
 } // namespace
+
+QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern) {
+    return ListPresentFiles(folder, QList<WildcardPattern>{pattern});
+}
 
 #ifdef Q_OS_UNIX
 
@@ -174,13 +185,16 @@ QList<Subfolder> ListSubfolders(const QString& folder) {
         struct stat info {};
         if (!dir.examine(entry.name, info, true) || !S_ISDIR(info.st_mode))
             continue;
-        found.append({QFile::decodeName(entry.name), identityOf(info)});
+        const QString name = QFile::decodeName(entry.name);
+        found.append({name, identityOf(info),
+                      roundTrips(name, entry.name) ? QByteArray() : QByteArray(entry.name)});
     }
     sortByName(found);
     return found;
 }
 
-QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern) {
+QList<PresentFile> ListPresentFiles(const QString& folder, const QList<WildcardPattern>& patterns,
+                                    QList<QByteArray>* undecodable) {
     QList<PresentFile> found;
     OpenFolder dir(folder);
     if (!dir.isOpen())
@@ -190,8 +204,13 @@ QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern
         if (entry.type == DT_DIR)
             continue;
         const QString name = QFile::decodeName(entry.name);
-        if (!pattern.matches(name) || !roundTrips(name, entry.name))
+        if (!matchesAny(patterns, name))
             continue;
+        if (!roundTrips(name, entry.name)) {
+            if (undecodable)
+                undecodable->append(QByteArray(entry.name));
+            continue;
+        }
         const bool hidden = isHiddenName(name);
         if (entry.type == DT_REG) {
             // A regular file's entry tells its presence. Its attributes can
@@ -245,13 +264,14 @@ QList<Subfolder> ListSubfolders(const QString& folder) {
     return found;
 }
 
-QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern) {
+QList<PresentFile> ListPresentFiles(const QString& folder, const QList<WildcardPattern>& patterns,
+                                    QList<QByteArray>*) {
     QList<PresentFile> found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
         const QString name = it.fileName();
-        if (!pattern.matches(name) || !it.fileInfo().isFile())
+        if (!matchesAny(patterns, name) || !it.fileInfo().isFile())
             continue;
         int attributes = 0;
         try {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "filelist/WildcardPattern.h"
+
 namespace tess {
 
 class WildcardPattern;
@@ -15,6 +17,7 @@ class WildcardPattern;
 struct Subfolder {
     QString name;
     QByteArray identity; // what makes two paths the same folder; see FolderIdentity
+    QByteArray rawName;  // the name's bytes, when they cannot be decoded
 };
 
 // The folders in folder (symbolic links to folders included; "." and ".."
@@ -29,9 +32,13 @@ struct PresentFile {
     bool archiveAndHiddenOnly = false;
 };
 
-// The entries of folder whose names match pattern and that FileIsPresent
-// takes (existing files, links to them included, folders not), hidden ones
-// included. Gives nothing when the folder cannot be read.
+// The entries of folder whose names match one of the patterns and that
+// FileIsPresent takes (existing files, links to them included, folders not),
+// hidden ones included. Gives nothing when the folder cannot be read. A
+// matching name that cannot be decoded (its path would name no file) is left
+// out; when `undecodable` is given its bytes are appended there.
+QList<PresentFile> ListPresentFiles(const QString& folder, const QList<WildcardPattern>& patterns,
+                                    QList<QByteArray>* undecodable = nullptr);
 QList<PresentFile> ListPresentFiles(const QString& folder, const WildcardPattern& pattern);
 
 // What makes two paths the same folder (device and node here); empty when

@@ -6,6 +6,7 @@
 #include "core/UiYield.h"
 #include "filelist/FileAttributes.h"
 #include "filelist/FolderListing.h"
+#include "filelist/WalkControl.h"
 #include "filelist/WildcardPattern.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ bool isAcceptableName(const QString& name) {
 // shared by all its levels.
 class Walk {
 public:
-    explicit Walk(Dialogs& dialogs) : dialogs_(dialogs) {}
+    Walk(Dialogs& dialogs, const WalkControl& control) : dialogs_(dialogs), control_(control) {}
 
     // Remembers a folder as taken; false when it had been taken already.
     bool take(const QByteArray& identity) {
@@ -107,6 +108,7 @@ private:
     void listSubfolders(const QString& folder, QStringList& found);
 
     Dialogs& dialogs_;
+    const WalkControl& control_;
     MessageLoopYield yield_;
     QSet<QByteArray> taken_;
 };
@@ -114,7 +116,16 @@ private:
 void Walk::listSubfolders(const QString& folder, QStringList& found) {
     for (const Subfolder& subfolder : ListSubfolders(folder)) {
         yield_();
-        if (isAcceptableName(subfolder.name) && take(subfolder.identity))
+        if (!isAcceptableName(subfolder.name)) {
+            if (control_.skippedNames)
+                control_.skippedNames->append(QFile::encodeName(folder) +
+                                              (subfolder.rawName.isEmpty()
+                                                   ? QFile::encodeName(subfolder.name)
+                                                   : subfolder.rawName) +
+                                              QFile::encodeName(QDir::separator()));
+            continue;
+        }
+        if (take(subfolder.identity))
             found << folder + subfolder.name + QDir::separator();
     }
 }
@@ -127,6 +138,8 @@ void Walk::level(QStringList& folders, bool recurse) {
     // First pass: the subfolders of every folder of this level.
     const QStringList thisLevel = folders;
     for (const QString& folder : thisLevel) {
+        if (control_.stopped())
+            return;
         if (!(FolderExists(folder) && folder.size() < kPathLengthLimit))
             continue;
         try {
@@ -152,6 +165,8 @@ void Walk::level(QStringList& folders, bool recurse) {
 
     if (recurse && !found.isEmpty())
         level(found, true);
+    if (control_.stopped())
+        return;
 
     // Second pass: pass up what is still there.
     for (const QString& folder : std::as_const(found)) {
@@ -166,7 +181,12 @@ void Walk::level(QStringList& folders, bool recurse) {
 } // namespace
 
 void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs) {
-    Walk walk(dialogs);
+    GetSubDirectories2016(folders, recurse, dialogs, WalkControl{});
+}
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
+                           const WalkControl& control) {
+    Walk walk(dialogs, control);
     for (const QString& folder : std::as_const(folders))
         walk.take(FolderIdentity(folder));
     walk.level(folders, recurse);

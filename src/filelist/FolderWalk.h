@@ -6,6 +6,7 @@
 namespace tess {
 
 class Dialogs;
+struct WalkControl;
 
 // Names (no folder part) of the files in folder matching the wildcard
 // pattern (see WildcardPattern), sorted as a Windows file system lists them;
@@ -26,8 +27,11 @@ bool HasBadNameCharacters(const QString& name);
 // second-level ones, each level grouped by parent. A folder is walked once,
 // however many ways lead to it. The window keeps processing its messages.
 // Failures are reported with the error report, or skipped silently once the
-// folders are being listed.
+// folders are being listed. The control may end the walk early (the list is
+// then incomplete) and is told of the folders left out for their names.
 void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs);
+void GetSubDirectories2016(QStringList& folders, bool recurse, Dialogs& dialogs,
+                           const WalkControl& control);
 
 // The longest folder path and name the walk takes (the platform's limit).
 constexpr qsizetype kPathLengthLimit = 4096;

@@ -250,9 +250,12 @@ void FakeOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
             partial.write("partly written");
     }
     if (rule) {
+        // Like the office, name the file it was writing.
+        QString description = rule->description;
+        description.replace(QStringLiteral("{target}"), QDir::toNativeSeparators(localFile(url)));
         if (rule->fault == Fault::OfficeDied)
-            die(rule->description);
-        throw Failure(rule->description);
+            die(description);
+        throw Failure(description);
     }
     Object& doc = expect(document, QStringLiteral("Document"));
     if (doc.closed)

@@ -31,7 +31,8 @@ public:
     // given description. A dying office invalidates every object handed out
     // so far; the next serviceManager() starts a fresh one. With
     // writeFirst, a failing storeToURL writes part of the file before it
-    // fails.
+    // fails. In the description of a failing storeToURL, "{target}" stands
+    // for the path of the file being stored.
     void failCall(const QString& name, int nth, Fault fault = Fault::Failure,
                   const QString& description = QString(), bool writeFirst = false);
 
