@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <variant>
@@ -24,6 +25,68 @@ using PropertyList = QList<PropertyValue>;
 inline PropertyValue MakePropertyValue(const QString& name, PropertyAny value) {
     return PropertyValue{name, std::move(value)};
 }
+
+// What a replace-all through the document looks for and puts in its place.
+// The office searches the text of every cell as it is entered (formulas
+// included, notes not), as the dispatched replace-all does. Every route reads
+// its matching from here: the dispatch's arguments and the document's search
+// and replace descriptors.
+struct SearchDescription {
+    QString find;
+    QString replace;
+    bool matchCase = false;
+    // find is a regular expression as the office knows them; replace may
+    // bring back its groups as $1, $2, ... ($0 or & the whole match).
+    bool regularExpression = false;
+    // A cell matches only when find is its whole content.
+    bool entireCells = false;
+    // Only cells holding text constants are searched and changed; formula
+    // cells stay exactly as they are.
+    bool textConstantsOnly = false;
+    bool operator==(const SearchDescription&) const = default;
+};
+
+// How many cells of one sheet a replace-all changed (or a search found).
+struct SheetCount {
+    QString sheet;
+    std::int32_t cells = 0;
+    bool operator==(const SheetCount&) const = default;
+};
+using SheetCounts = QList<SheetCount>;
+
+// The cells changed on all sheets together.
+inline qint64 totalCells(const SheetCounts& counts) {
+    qint64 total = 0;
+    for (const SheetCount& count : counts)
+        total += count.cells;
+    return total;
+}
+
+// A sheet of a spreadsheet document.
+struct SheetInfo {
+    QString name;
+    bool isProtected = false;
+    bool operator==(const SheetInfo&) const = default;
+};
+
+// One cell: its sheet (0-based position among the sheets), column and row
+// (0-based).
+struct CellAddress {
+    std::int32_t sheet = 0;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    bool operator==(const CellAddress&) const = default;
+};
+
+// A rectangle of cells on one sheet, corners included.
+struct CellBlock {
+    std::int32_t sheet = 0;
+    std::int32_t firstColumn = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t lastColumn = 0;
+    std::int32_t lastRow = 0;
+    bool operator==(const CellBlock&) const = default;
+};
 
 // An opaque reference to an object living in the office (service manager,
 // desktop, document, controller, frame, dispatch helper). Dropping the last
@@ -76,6 +139,27 @@ public:
     virtual void executeDispatch(const OfficeRef& dispatchHelper, const OfficeRef& frame,
                                  const QString& commandUrl, const QString& targetFrame,
                                  std::int32_t searchFlags, const PropertyList& args) = 0;
+
+    // The sheets of a spreadsheet document in order (getSheets), each with
+    // its name and whether it is protected (XProtectable).
+    virtual QList<SheetInfo> getSheets(const OfficeRef& document) = 0;
+
+    // XSearchable.findAll over every sheet at once, with a search descriptor
+    // filled from `search` (its replace text is not used): the number of
+    // matching cells on every sheet, in sheet order. With textConstantsOnly
+    // only the text constants are searched. Rows hidden by a filter are
+    // searched only with includeFilteredRows (a replace-all skips them).
+    virtual SheetCounts findAll(const OfficeRef& document, const SearchDescription& search,
+                                bool includeFilteredRows) = 0;
+
+    // XCellRangesQuery.queryFormulaCells(FormulaResult::ERROR) on every
+    // sheet: the formula cells whose result is an error, as non-overlapping
+    // blocks.
+    virtual QList<CellBlock> queryFormulaErrorCells(const OfficeRef& document) = 0;
+
+    // getFormula of each cell, in the order given: a formula as "=...", a
+    // constant as its text.
+    virtual QStringList getFormulas(const OfficeRef& document, const QList<CellAddress>& cells) = 0;
 
     // storeToURL on a document.
     virtual void storeToURL(const OfficeRef& document, const QString& url,

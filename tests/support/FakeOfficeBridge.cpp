@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tess {
@@ -20,6 +21,8 @@ struct FakeOfficeBridge::Object : OfficeObject {
     bool closed = false;
     // Controllers and frames: their document.
     std::shared_ptr<Object> document;
+    // Documents: their cells.
+    FakeOfficeBridge::Workbook workbook;
 };
 
 namespace {
@@ -62,7 +65,103 @@ QString findValue(const PropertyList& args, const QString& name) {
     return QString();
 }
 
+// The search a dispatch's arguments describe.
+SearchDescription dispatchedSearch(const PropertyList& args) {
+    SearchDescription search;
+    for (const PropertyValue& arg : args) {
+        const auto number = [&arg]() -> int {
+            if (const auto* i16 = std::get_if<std::int16_t>(&arg.value))
+                return *i16;
+            if (const auto* i32 = std::get_if<std::int32_t>(&arg.value))
+                return *i32;
+            return 0;
+        };
+        if (arg.name == QLatin1String("SearchItem.SearchString"))
+            search.find = std::get<QString>(arg.value);
+        else if (arg.name == QLatin1String("SearchItem.ReplaceString"))
+            search.replace = std::get<QString>(arg.value);
+        else if (arg.name == QLatin1String("SearchItem.TransliterateFlags"))
+            search.matchCase = (number() & 0x100) == 0;
+        else if (arg.name == QLatin1String("SearchItem.AlgorithmType2"))
+            search.regularExpression = number() == 2;
+        else if (arg.name == QLatin1String("SearchItem.SearchFlags"))
+            search.entireCells = (number() & 0x10) != 0;
+    }
+    return search;
+}
+
+QString describeSearch(const SearchDescription& search) {
+    QStringList flags;
+    if (search.matchCase)
+        flags << QStringLiteral("match case");
+    if (search.regularExpression)
+        flags << QStringLiteral("regular expression");
+    if (search.entireCells)
+        flags << QStringLiteral("entire cells");
+    if (search.textConstantsOnly)
+        flags << QStringLiteral("text constants");
+    return search.find + QStringLiteral(" [") + flags.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QRegularExpression pattern(const SearchDescription& search) {
+    QString text = search.regularExpression ? search.find : QRegularExpression::escape(search.find);
+    if (search.entireCells)
+        text = QStringLiteral("^(?:") + text + QStringLiteral(")$");
+    return QRegularExpression(text, search.matchCase ? QRegularExpression::NoPatternOption
+                                                     : QRegularExpression::CaseInsensitiveOption);
+}
+
+// Replaces in every cell the office's replace-all would change; returns how
+// many cells changed per sheet.
+SheetCounts replaceInWorkbook(FakeOfficeBridge::Workbook& workbook,
+                              const SearchDescription& search) {
+    SheetCounts counts;
+    for (FakeOfficeBridge::Sheet& sheet : workbook) {
+        SheetCount count{sheet.name, 0};
+        for (FakeOfficeBridge::Cell& cell : sheet.cells) {
+            const bool formula = cell.content.startsWith(QLatin1Char('='));
+            if (sheet.isProtected || cell.filtered || (search.textConstantsOnly && formula) ||
+                !FakeOfficeBridge::matches(cell.content, search))
+                continue;
+            const QString changed = FakeOfficeBridge::replaced(cell.content, search);
+            if (formula && changed != cell.content)
+                cell.error = true;
+            cell.content = changed;
+            ++count.cells;
+        }
+        counts << count;
+    }
+    return counts;
+}
+
 } // namespace
+
+bool FakeOfficeBridge::matches(const QString& content, const SearchDescription& search) {
+    return !search.find.isEmpty() && pattern(search).match(content).hasMatch();
+}
+
+QString FakeOfficeBridge::replaced(const QString& content, const SearchDescription& search) {
+    // Every match gives way to the replace text, in which a regular
+    // expression's $1 ... $9 bring back its groups.
+    QString result;
+    qsizetype done = 0;
+    auto matches = pattern(search).globalMatch(content);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        result += content.mid(done, match.capturedStart() - done);
+        for (qsizetype i = 0; i < search.replace.size(); ++i) {
+            const QChar c = search.replace[i];
+            if (search.regularExpression && c == u'$' && i + 1 < search.replace.size() &&
+                search.replace[i + 1].isDigit()) {
+                result += match.captured(search.replace[++i].digitValue());
+            } else {
+                result += c;
+            }
+        }
+        done = match.capturedEnd();
+    }
+    return result + content.mid(done);
+}
 
 QString describeProperty(const PropertyValue& property) {
     return property.name + QLatin1Char('=') + typed(property.value);
@@ -201,6 +300,7 @@ OfficeRef FakeOfficeBridge::loadComponentFromURL(const OfficeRef& desktop, const
                           .arg(QDir::toNativeSeparators(path)));
     auto document = make(QStringLiteral("Document"));
     document->url = url;
+    document->workbook = workbooks_.value(QFileInfo(path).absoluteFilePath());
     documents_.append(document);
     return document;
 }
@@ -233,6 +333,8 @@ void FakeOfficeBridge::executeDispatch(const OfficeRef& dispatchHelper, const Of
     Object& target = expect(frame, QStringLiteral("Frame"));
     if (!target.document || target.document->closed)
         throw Failure(QStringLiteral("%1 shows no document").arg(target.name));
+    if (commandUrl == QLatin1String(".uno:ExecuteSearch"))
+        replaceInWorkbook(target.document->workbook, dispatchedSearch(args));
     target.document->replacements << findValue(args, QStringLiteral("SearchItem.SearchString")) +
                                          QStringLiteral(" -> ") +
                                          findValue(args,
@@ -266,6 +368,73 @@ void FakeOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
         throw Failure(QStringLiteral("%1 could not be written: %2")
                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     file.write(storedText(doc.url, doc.replacements).toUtf8());
+    stored_.insert(QFileInfo(path).absoluteFilePath(), doc.workbook);
+}
+
+void FakeOfficeBridge::setWorkbook(const QString& path, const Workbook& workbook) {
+    workbooks_.insert(QFileInfo(path).absoluteFilePath(), workbook);
+}
+
+FakeOfficeBridge::Workbook FakeOfficeBridge::storedWorkbook(const QString& path) const {
+    return stored_.value(QFileInfo(path).absoluteFilePath());
+}
+
+QList<SheetInfo> FakeOfficeBridge::getSheets(const OfficeRef& document) {
+    enter(QStringLiteral("getSheets"), {nameOf(document)});
+    const Object& doc = expect(document, QStringLiteral("Document"));
+    QList<SheetInfo> sheets;
+    for (const Sheet& sheet : doc.workbook)
+        sheets << SheetInfo{sheet.name, sheet.isProtected};
+    return sheets;
+}
+
+SheetCounts FakeOfficeBridge::findAll(const OfficeRef& document, const SearchDescription& search,
+                                      bool includeFilteredRows) {
+    enter(QStringLiteral("findAll"),
+          {nameOf(document), describeSearch(search),
+           includeFilteredRows ? QStringLiteral("filtered rows too") : QStringLiteral("visible")});
+    const Object& doc = expect(document, QStringLiteral("Document"));
+    SheetCounts counts;
+    for (const Sheet& sheet : doc.workbook) {
+        SheetCount count{sheet.name, 0};
+        for (const Cell& cell : sheet.cells)
+            if ((includeFilteredRows || !cell.filtered) &&
+                !(search.textConstantsOnly && cell.content.startsWith(QLatin1Char('='))) &&
+                matches(cell.content, search))
+                ++count.cells;
+        counts << count;
+    }
+    return counts;
+}
+
+QList<CellBlock> FakeOfficeBridge::queryFormulaErrorCells(const OfficeRef& document) {
+    enter(QStringLiteral("queryFormulaErrorCells"), {nameOf(document)});
+    const Object& doc = expect(document, QStringLiteral("Document"));
+    QList<CellBlock> blocks;
+    for (qsizetype s = 0; s < doc.workbook.size(); ++s)
+        for (const Cell& cell : doc.workbook[s].cells)
+            if (cell.error && cell.content.startsWith(QLatin1Char('=')))
+                blocks << CellBlock{std::int32_t(s), cell.column, cell.row, cell.column, cell.row};
+    return blocks;
+}
+
+QStringList FakeOfficeBridge::getFormulas(const OfficeRef& document,
+                                          const QList<CellAddress>& cells) {
+    QStringList named;
+    for (const CellAddress& cell : cells)
+        named << QStringLiteral("%1:%2:%3").arg(cell.sheet).arg(cell.column).arg(cell.row);
+    enter(QStringLiteral("getFormulas"), {nameOf(document), named.join(QLatin1Char(' '))});
+    const Object& doc = expect(document, QStringLiteral("Document"));
+    QStringList formulas;
+    for (const CellAddress& address : cells) {
+        QString formula;
+        if (address.sheet >= 0 && address.sheet < doc.workbook.size())
+            for (const Cell& cell : doc.workbook[address.sheet].cells)
+                if (cell.column == address.column && cell.row == address.row)
+                    formula = cell.content;
+        formulas << formula;
+    }
+    return formulas;
 }
 
 void FakeOfficeBridge::close(const OfficeRef& document, bool deliverOwnership) {

@@ -12,7 +12,8 @@ namespace tess {
 // A stand-in for the office that records every call with its arguments and
 // can be told to fail any call. Stores write a small text file (the loaded
 // URL and the replacements dispatched to the document), so that the file
-// handling around a run is exercised on real folders.
+// handling around a run is exercised on real folders. A document can hold a
+// small workbook, on which searches and replacements act.
 class FakeOfficeBridge : public OfficeBridge {
 public:
     struct Call {
@@ -25,6 +26,34 @@ public:
     };
 
     enum class Fault { Failure, OfficeDied };
+
+    // The cells of a workbook a fake document holds.
+    struct Cell {
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+        QString content;       // a formula starts with "="
+        bool error = false;    // the formula's result is an error
+        bool filtered = false; // its row is hidden by a filter
+        bool operator==(const Cell&) const = default;
+    };
+    struct Sheet {
+        QString name;
+        bool isProtected = false;
+        QList<Cell> cells;
+        bool operator==(const Sheet&) const = default;
+    };
+    using Workbook = QList<Sheet>;
+
+    // Documents loaded from `path` hold a copy of `workbook`. Replacements
+    // act as the office's do: on every sheet that is not protected, in rows
+    // no filter hides, formulas included; a formula they change gets an
+    // error result.
+    void setWorkbook(const QString& path, const Workbook& workbook);
+    // The workbook of the document last stored to `path`.
+    Workbook storedWorkbook(const QString& path) const;
+    // How a search matches and replaces in the fake's workbooks.
+    static bool matches(const QString& content, const SearchDescription& search);
+    static QString replaced(const QString& content, const SearchDescription& search);
 
     // Makes the nth call of that name (1-based, counted over the bridge's
     // life; 0 for every call) throw tess::Failure or tess::OfficeDied with the
@@ -59,6 +88,11 @@ public:
     void executeDispatch(const OfficeRef& dispatchHelper, const OfficeRef& frame,
                          const QString& commandUrl, const QString& targetFrame,
                          std::int32_t searchFlags, const PropertyList& args) override;
+    QList<SheetInfo> getSheets(const OfficeRef& document) override;
+    SheetCounts findAll(const OfficeRef& document, const SearchDescription& search,
+                        bool includeFilteredRows) override;
+    QList<CellBlock> queryFormulaErrorCells(const OfficeRef& document) override;
+    QStringList getFormulas(const OfficeRef& document, const QList<CellAddress>& cells) override;
     void storeToURL(const OfficeRef& document, const QString& url,
                     const PropertyList& args) override;
     void close(const OfficeRef& document, bool deliverOwnership) override;
@@ -86,8 +120,10 @@ private:
     QList<std::shared_ptr<Object>> documents_;
     int generation_ = 0;
     bool alive_ = false;
-    QHash<QString, int> made_;   // objects made, per kind
-    QHash<QString, int> counts_; // calls made, per name
+    QHash<QString, int> made_;           // objects made, per kind
+    QHash<QString, int> counts_;         // calls made, per name
+    QHash<QString, Workbook> workbooks_; // by the local path they load from
+    QHash<QString, Workbook> stored_;    // by the local path they were stored to
 };
 
 // A property record as text: Name=value:type.

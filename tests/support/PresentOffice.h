@@ -27,6 +27,22 @@ public:
                          std::int32_t, const PropertyList&) override {
         fail();
     }
+    QList<SheetInfo> getSheets(const OfficeRef&) override {
+        fail();
+        return {};
+    }
+    SheetCounts findAll(const OfficeRef&, const SearchDescription&, bool) override {
+        fail();
+        return {};
+    }
+    QList<CellBlock> queryFormulaErrorCells(const OfficeRef&) override {
+        fail();
+        return {};
+    }
+    QStringList getFormulas(const OfficeRef&, const QList<CellAddress>&) override {
+        fail();
+        return {};
+    }
     void storeToURL(const OfficeRef&, const QString&, const PropertyList&) override { fail(); }
     void close(const OfficeRef&, bool) override { fail(); }
 

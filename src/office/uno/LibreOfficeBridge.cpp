@@ -4,6 +4,7 @@
 #include "office/uno/DecliningInteractionHandler.h"
 #include "office/uno/OfficeSession.h"
 #include "office/uno/PropertyConversion.h"
+#include "office/uno/SheetQueries.h"
 #include "office/uno/UnoObject.h"
 #include "office/uno/UnoText.h"
 
@@ -187,6 +188,46 @@ void LibreOfficeBridge::executeDispatch(const OfficeRef& dispatchHelper, const O
                 ->executeDispatch(require<css::frame::XDispatchProvider>(target, "a frame"),
                                   command, frameName, searchFlags, properties);
         });
+}
+
+QList<SheetInfo> LibreOfficeBridge::getSheets(const OfficeRef& document) {
+    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    auto sheets = std::make_shared<QList<SheetInfo>>();
+    impl_->session.run(QStringLiteral("list the sheets of the document"),
+                       impl_->session.options().callDeadline,
+                       [model, sheets] { *sheets = sheetsOf(model); });
+    return *sheets;
+}
+
+SheetCounts LibreOfficeBridge::findAll(const OfficeRef& document, const SearchDescription& search,
+                                       bool includeFilteredRows) {
+    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    auto counts = std::make_shared<SheetCounts>();
+    // A search goes through every cell of the document: as long as a load.
+    impl_->session.run(QStringLiteral("search the document"),
+                       impl_->session.options().documentDeadline,
+                       [model, search, includeFilteredRows, counts] {
+                           *counts = countMatches(model, search, includeFilteredRows);
+                       });
+    return *counts;
+}
+
+QList<CellBlock> LibreOfficeBridge::queryFormulaErrorCells(const OfficeRef& document) {
+    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    auto blocks = std::make_shared<QList<CellBlock>>();
+    impl_->session.run(QStringLiteral("find the formulas with errors"),
+                       impl_->session.options().documentDeadline,
+                       [model, blocks] { *blocks = formulaErrorBlocks(model); });
+    return *blocks;
+}
+
+QStringList LibreOfficeBridge::getFormulas(const OfficeRef& document,
+                                           const QList<CellAddress>& cells) {
+    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    auto formulas = std::make_shared<QStringList>();
+    impl_->session.run(QStringLiteral("read formulas"), impl_->session.options().callDeadline,
+                       [model, cells, formulas] { *formulas = formulasOf(model, cells); });
+    return *formulas;
 }
 
 void LibreOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,

@@ -25,6 +25,11 @@ public:
     void executeDispatch(const OfficeRef& dispatchHelper, const OfficeRef& frame,
                          const QString& commandUrl, const QString& targetFrame,
                          std::int32_t searchFlags, const PropertyList& args) override;
+    QList<SheetInfo> getSheets(const OfficeRef& document) override;
+    SheetCounts findAll(const OfficeRef& document, const SearchDescription& search,
+                        bool includeFilteredRows) override;
+    QList<CellBlock> queryFormulaErrorCells(const OfficeRef& document) override;
+    QStringList getFormulas(const OfficeRef& document, const QList<CellAddress>& cells) override;
     void storeToURL(const OfficeRef& document, const QString& url,
                     const PropertyList& args) override;
     void close(const OfficeRef& document, bool deliverOwnership) override;
