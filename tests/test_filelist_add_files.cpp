@@ -3,8 +3,12 @@
 #include "core/Failure.h"
 #include "gui/FileListView.h"
 #include "gui/Form1.h"
+#include "gui/QtDialogs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -49,6 +53,22 @@ TEST_F(AddFiles, AppendsInDialogOrderWithTitleAndFilter) {
     EXPECT_EQ(call.title, "Add File(s) - Hold Ctrl to select multiple files");
     EXPECT_EQ(call.filter, "Calc Spreadsheets (*.ods;*.ots;*.sxc;*.stc)|*.ods;*.ots;*.sxc;*.stc|"
                            "All Files (*.*)|*.*");
+
+    // The Qt dialog gets the same entries; "All Files" shows every file, a
+    // name without a dot too, as "*.*" does in the Windows dialogs.
+    const QString qt = qtFilter(call.filter);
+    EXPECT_EQ(qt, "Calc Spreadsheets (*.ods *.ots *.sxc *.stc);;All Files (*)");
+    QTemporaryDir dir;
+    for (const char* name : {"book.ods", "notes.txt", "README"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The dialog takes the patterns from the parentheses of the entry.
+    const QString allFiles = qt.section(";;", 1);
+    const qsizetype open = allFiles.indexOf('(');
+    QDir folder(dir.path());
+    folder.setNameFilters(allFiles.mid(open + 1, allFiles.size() - open - 2).split(' '));
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList({"book.ods", "notes.txt", "README"}));
 }
 
 TEST_F(AddFiles, OnlySeveralFilesAreCollapsedAndRootFilesKeepOneSeparator) {

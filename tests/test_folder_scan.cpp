@@ -204,3 +204,15 @@ TEST_F(FolderScan, WindowKeepsWorkingDuringTheWalk) {
               QStringList({"/before.ods", "/during.ods"}) + tree.paths({"a.ods", "B/b.ods"}));
     EXPECT_EQ(form.pointer().value(), MousePointer::Default);
 }
+
+TEST_F(FolderScan, ClosingTheWindowEndsTheScanWithNothingMoreDone) {
+    tree.files({"a.ods", "B/b.ods", "C/c.ods", "B/E/e.ods"});
+    form.fileList().append("/before.txt"); // would be questioned by the validation
+    // Runs at the walk's first yield to the message loop.
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    scan("ods", tree.root());
+
+    EXPECT_EQ(listed(), QStringList{"/before.txt"});
+    EXPECT_EQ(t.dialogs.calls().size(), 2); // the prompt and the browser, no question
+    EXPECT_EQ(form.pointer().value(), MousePointer::Default);
+}

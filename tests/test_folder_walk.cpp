@@ -3,8 +3,10 @@
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "filelist/FileAttributes.h"
+#include "filelist/FolderFiles.h"
 #include "filelist/FolderWalk.h"
 #include "filelist/ListedPath.h"
+#include "filelist/WalkControl.h"
 #include "filelist/WildcardPattern.h"
 #include "test_filelist_tree.h"
 
@@ -178,4 +180,32 @@ TEST(FolderWalk, NamesNotValidInTheSystemEncodingAreLeftOut) {
     QStringList folders{tree.root() + "/"};
     GetSubDirectories2016(folders, true, dialogs);
     EXPECT_EQ(folders, QStringList({tree.root() + "/", tree.path("sub/")}));
+}
+
+TEST(FolderWalk, ACallerCanStopTheWalkAndHearOfTheFoldersLeftOutForTheirNames) {
+    TempTree tree;
+    tree.files({"A/a.ods", "B/b.ods", "C/c.ods", "C/D/d.ods", "odd?name/x.ods", "new\nline/y.ods"});
+    const QByteArray root = QFile::encodeName(tree.root());
+    ASSERT_EQ(::mkdir(root + "/dir\xfe", 0755), 0);
+    ScriptedDialogs dialogs;
+    QList<QByteArray> skipped;
+    WalkControl control;
+    control.skippedNames = &skipped;
+    QStringList folders{tree.root() + "/"};
+    GetSubDirectories2016(folders, true, dialogs, control);
+    EXPECT_EQ(folders, QStringList{tree.root() + "/"} + tree.paths({"A/", "B/", "C/", "C/D/"}));
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped,
+              (QList<QByteArray>{root + "/dir\xfe/", root + "/new\nline/", root + "/odd?name/"}));
+
+    // Asked before every folder: once it says stop, no further folder is
+    // read, and the listing of files ends too.
+    int asked = 0;
+    control.skippedNames = nullptr;
+    control.stopRequested = [&] { return ++asked > 2; };
+    folders = {tree.root() + "/"};
+    GetSubDirectories2016(folders, true, dialogs, control);
+    EXPECT_GE(asked, 3);
+    EXPECT_EQ(folders, QStringList{tree.root() + "/"}); // nothing passed up
+    EXPECT_EQ(FilesOfFolders(tree.paths({"A/", "B/"}), {"*.ods"}, control), QStringList{});
 }

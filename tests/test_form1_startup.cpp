@@ -3,14 +3,17 @@
 #include "core/ErrorReport.h"
 #include "gui/FileListView.h"
 #include "gui/Form1.h"
+#include "gui/Form2.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -159,7 +162,34 @@ TEST_F(Startup, SkinFileGivesButtonFaceAndStyleSheet) {
     EXPECT_EQ(form->Frame1->palette().color(QPalette::Window), face);
     EXPECT_EQ(form->Check4->palette().color(QPalette::Window), face);
     EXPECT_EQ(form->Label3->palette().color(QPalette::Window), face);
-    EXPECT_EQ(form->styleSheet(), "QPushButton { color: navy; }");
+    auto buttonText = [](QAbstractButton* button) {
+        button->ensurePolished();
+        return button->palette().color(QPalette::ButtonText);
+    };
+    EXPECT_EQ(buttonText(form->PushButton1), QColor("navy"));
+    EXPECT_EQ(buttonText(form->PushButton33), QColor("navy")); // on a page of the tab control
+
+    // The style sheet dresses the main window only: not Load Sets, not a
+    // message box, though both belong to the main window.
+    Form2 loadSets(*form);
+    EXPECT_NE(buttonText(loadSets.PushButton1), QColor("navy"));
+    QMessageBox box(QMessageBox::NoIcon, "title", "text", QMessageBox::Ok, form.get());
+    EXPECT_NE(buttonText(box.button(QMessageBox::Ok)), QColor("navy"));
+}
+
+TEST_F(Startup, MatchCaseSitsOnTheBackgroundOfItsFrame) {
+    ASSERT_TRUE(start());
+    // The corner of the check box is neither its box nor its text.
+    const QImage plain = form->Check4->grab().toImage();
+    EXPECT_EQ(QColor(plain.pixel(0, 0)), QColor(Qt::white));
+
+    QDir(t.programFolder).mkpath("x");
+    QFile skin(t.programFolder + "/x/o.cjs");
+    ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
+    skin.close();
+    restart();
+    const QImage skinned = form->Check4->grab().toImage();
+    EXPECT_EQ(QColor(skinned.pixel(0, 0)), form->Frame1->palette().color(QPalette::Window));
 }
 
 TEST(ApplicationTitle, DropsTheLastWordAtLeastOnceAndKeepsOneWordWhole) {

@@ -1,3 +1,4 @@
+#include "FakeOfficeBridge.h"
 #include "PresentOffice.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
@@ -10,8 +11,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -129,6 +132,59 @@ TEST_F(Samples, FirstStartRecordsTheSamplesAndTheButtonListsEachOnce) {
     EXPECT_EQ(form->Text1->toPlainText(), "a");
     EXPECT_EQ(form->Text2->toPlainText(), "z");
     EXPECT_TRUE(form->Check4->isChecked());
+}
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnvironment() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+} // namespace
+
+TEST(SampleRun, WithoutADesktopFolderTheFirstRunGoesToTheHomeFolder) {
+    QTemporaryDir home;
+    ScopedEnvironment homeVariable("HOME", home.path());
+    ScopedEnvironment config("XDG_CONFIG_HOME", home.filePath(".config"));
+    TestContext t;
+    QDir().mkpath(t.programFolder + "/Samples");
+    QFile sample(t.programFolder + "/Samples/One.ods");
+    ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+    sample.write("sample");
+    sample.close();
+    FakeOfficeBridge office;
+    AppContext context = t.context(&office);
+    context.desktopFolder = systemDesktopFolder;
+    Form1 form(context);
+    ASSERT_TRUE(form.formLoad());
+    EXPECT_EQ(form.Text3->text(), home.path() + "/");
+
+    t.dialogs.answerQuestion(false).expectMessage();
+    form.PushButton4->click();
+    form.PushButton7->click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_TRUE(QFile::exists(home.filePath("One.ods")));
+
+    // Where the desktop folder exists, it is the default.
+    QDir().mkpath(home.filePath("Desktop"));
+    EXPECT_EQ(systemDesktopFolder(), home.filePath("Desktop") + "/");
 }
 
 TEST_F(Samples, DeletedSampleIsLeftOutAndYesOpensTheSampleFolder) {

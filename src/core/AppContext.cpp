@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -27,8 +28,12 @@ QString applicationTitle() {
 }
 
 QString systemDesktopFolder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Many a home has no desktop folder (a server, a fresh account): the
+    // home folder is where the user looks next.
+    if (!desktop.isEmpty() && !QFileInfo(desktop).isDir())
+        desktop = QDir::homePath();
+    if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
         throw Failure(QStringLiteral("The desktop folder could not be found."));
     QString path = QDir::toNativeSeparators(desktop);
     if (!path.endsWith(QDir::separator()))

@@ -20,8 +20,8 @@ struct AppContext {
     // The folder that holds the program file, without a trailing separator.
     QString programFolder;
 
-    // The user's desktop folder followed by a separator; throws tess::Failure
-    // when it cannot be found.
+    // The user's desktop folder followed by a separator (the home folder when
+    // there is no desktop folder); throws tess::Failure when neither exists.
     std::function<QString()> desktopFolder;
 
     // A uniform draw of an integer from 1 to 100.

@@ -26,6 +26,8 @@ private:
 namespace ErrorNumber {
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
+// No office suite is installed where the program looks for one.
+constexpr int OfficeNotInstalled = 429;
 constexpr int DialogBufferTooSmall = 20476;
 } // namespace ErrorNumber
 

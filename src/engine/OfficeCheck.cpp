@@ -3,42 +3,63 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReport.h"
+#include "core/Failure.h"
+#include "core/Procedure.h"
 #include "office/OfficeBridge.h"
+
+#include <optional>
 
 namespace tess {
 
 namespace {
 
-bool officeReachable(AppContext& context) {
+// Empty when the office was reached; otherwise why not, or a null text when
+// no office is installed (the question says so by itself).
+std::optional<QString> failureToReach(AppContext& context) {
     if (!context.office)
-        return false;
+        return QString();
     try {
         // Released at once: the run obtains its own references.
-        return context.office->serviceManager() != nullptr;
+        if (context.office->serviceManager())
+            return std::nullopt;
+        return QStringLiteral("LibreOffice gave no service manager.");
+    } catch (const Failure& failure) {
+        if (failure.number() == ErrorNumber::OfficeNotInstalled)
+            return QString();
+        return failure.description();
     } catch (...) {
-        return false;
+        return describeException(std::current_exception());
     }
 }
 
 } // namespace
 
-QString officeMissingText() {
-    return QStringLiteral("Error 214878392") + QStringLiteral("\r\n\r\n") +
-           QStringLiteral("OpenOffice is required to run this software. It is not installed on "
-                          "this computer.") +
-           QStringLiteral("\r\r") + QStringLiteral("Woud you like to open this site now?") +
-           QStringLiteral("\r\n\r\n") +
-           QStringLiteral("(If you think this error is a mistake and you have OpenOffice "
-                          "installed, please email a screenshot of this error message and a "
-                          "screenshot of the OpenOffice 'About' window to ") +
-           supportEmail() + QStringLiteral(")");
+QString officeMissingText(const QString& reason) {
+    QString text =
+        QStringLiteral("Error 214878392") + QStringLiteral("\r\n\r\n") +
+        QStringLiteral("LibreOffice is required to run this software. It is not installed on "
+                       "this computer.") +
+        QStringLiteral("\r\r") + QStringLiteral("Would you like to open this site now?") +
+        QStringLiteral("\r\n\r\n") +
+        QStringLiteral("(If you think this error is a mistake and you have LibreOffice "
+                       "installed, please email a screenshot of this error message and a "
+                       "screenshot of the LibreOffice 'About' window to ") +
+        supportEmail() + QStringLiteral(")");
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + reason;
+    return text;
 }
 
-bool checkOfficeSuite(AppContext& context) {
-    if (officeReachable(context))
+bool checkOfficeSuite(AppContext& context, const std::function<void(bool)>& busy) {
+    if (busy)
+        busy(true);
+    const std::optional<QString> failure = failureToReach(context);
+    if (busy)
+        busy(false);
+    if (!failure)
         return true;
     try {
-        if (context.dialogs->question(officeMissingText(), applicationTitle(), true))
+        if (context.dialogs->question(officeMissingText(*failure), applicationTitle(), true))
             context.dialogs->openUrl(QStringLiteral(TESSALINE_DOWNLOAD_PAGE));
     } catch (...) {
         // The program ends whatever the dialog or the browser did.

@@ -9,7 +9,9 @@
 #include "filelist/FolderWalk.h"
 #include "filelist/ListValidation.h"
 #include "filelist/ListedPath.h"
+#include "filelist/WalkControl.h"
 #include "gui/MousePointer.h"
+#include "gui/WindowCloseWatch.h"
 
 #include <optional>
 
@@ -17,7 +19,8 @@ namespace tess {
 
 namespace {
 
-void scan(FolderScanParts& parts, Procedure& proc) {
+// False when the window was closed during the scan.
+bool scan(FolderScanParts& parts, Procedure& proc) {
     std::optional<QString> answer;
     proc.step(100, [&] {
         answer = parts.dialogs.inputBox(
@@ -26,7 +29,7 @@ void scan(FolderScanParts& parts, Procedure& proc) {
     });
     const QString extension = answer.value_or(QString());
     if (extension.isEmpty())
-        return;
+        return true;
     proc.step(102, [&] { parts.settings.write(QStringLiteral("Extension"), extension); });
 
     QString folder;
@@ -36,25 +39,37 @@ void scan(FolderScanParts& parts, Procedure& proc) {
             parts.settings.read(QStringLiteral("LastFolder"), QString()));
     });
     if (folder.isEmpty())
-        return;
+        return true;
     proc.step(106, [&] { parts.settings.write(QStringLiteral("LastFolder"), folder); });
 
     proc.step(108, [&] { parts.pointer.set(MousePointer::Busy); });
+    // Closing the window ends the program: the walk stops at its next
+    // folder and nothing more is done.
+    const WindowCloseWatch closeWatch(parts.owner);
+    WalkControl control;
+    control.stopRequested = [&closeWatch] { return closeWatch.closed(); };
     QStringList folderList;
     proc.step(110, [&] { folderList << FolderListEntry(folder); });
-    proc.step(112, [&] { GetSubDirectories2016(folderList, true, parts.dialogs); });
+    proc.step(112, [&] { GetSubDirectories2016(folderList, true, parts.dialogs, control); });
     QStringList paths;
-    proc.step(114, [&] { paths = FilesOfFolders(folderList, QStringLiteral("*.") + extension); });
+    proc.step(114, [&] {
+        paths = FilesOfFolders(folderList, {QStringLiteral("*.") + extension}, control);
+    });
+    if (closeWatch.closed()) {
+        proc.step(118, [&] { parts.pointer.set(MousePointer::Default); });
+        return false;
+    }
     proc.step(116, [&] { parts.list.appendAll(paths); });
     proc.step(118, [&] { parts.pointer.set(MousePointer::Default); });
+    return true;
 }
 
 } // namespace
 
 void AddAllFilesInFolder(FolderScanParts parts) {
     Procedure proc(parts.dialogs, ProcId::form1("PushButton6_Click"));
-    scan(parts, proc);
-    proc.step(120, [&] { ValidateListFiles(parts.list, parts.dialogs); });
+    if (scan(parts, proc))
+        proc.step(120, [&] { ValidateListFiles(parts.list, parts.dialogs); });
 }
 
 } // namespace tess

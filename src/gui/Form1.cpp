@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -212,7 +213,16 @@ bool Form1::formLoad() {
         Text3->setText(settings().read(QStringLiteral("Text3"), desktop));
     });
     bool officePresent = true;
-    proc.step(136, [&] { officePresent = checkOfficeSuite(context_); });
+    proc.step(136, [&] {
+        // The window is not shown yet: the busy pointer is all the user sees
+        // while the office starts.
+        officePresent = checkOfficeSuite(context_, [](bool busy) {
+            if (busy)
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QGuiApplication::restoreOverrideCursor();
+        });
+    });
     return officePresent;
 }
 
@@ -231,7 +241,13 @@ void Form1::applySkin() {
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("The skin file %1 could not be read: %2")
                           .arg(QDir::toNativeSeparators(skin.filePath()), file.errorString()));
-    setStyleSheet(QString::fromUtf8(file.readAll()));
+    // A style sheet reaches every widget below the one it is set on, the
+    // windows it owns included (Load Sets, every message box). Set on each
+    // control of this window instead, it dresses this window alone.
+    const QString sheet = QString::fromUtf8(file.readAll());
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!control->isWindow())
+            control->setStyleSheet(sheet);
 }
 
 void Form1::loadHandCursor() {

@@ -5,26 +5,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
 namespace tess {
 
-FormRunInputs::FormRunInputs(Form1& form) : form_(form) {
-    form_.installEventFilter(this);
-}
-
-FormRunInputs::~FormRunInputs() {
-    form_.removeEventFilter(this);
-}
-
-bool FormRunInputs::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_ && event->type() == QEvent::Close)
-        closed_ = true;
-    return false;
-}
+FormRunInputs::FormRunInputs(Form1& form) : form_(form), closeWatch_(&form) {}
 
 int FormRunInputs::fileCount() {
     return form_.fileList().count();

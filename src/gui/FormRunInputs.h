@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/RunInputs.h"
-
-#include <QObject>
+#include "gui/WindowCloseWatch.h"
 
 namespace tess {
 
@@ -10,10 +9,9 @@ class Form1;
 
 // The main window's controls as the inputs of a run, read when the run asks.
 // A run stops before its next file once the window was closed.
-class FormRunInputs : public QObject, public RunInputs {
+class FormRunInputs : public RunInputs {
 public:
     explicit FormRunInputs(Form1& form);
-    ~FormRunInputs() override;
 
     int fileCount() override;
     QString filePath(int position) override;
@@ -26,14 +24,11 @@ public:
     QString setReplace(int index) override;
     bool matchCase() override;
     void processEvents() override;
-    bool stopRequested() override { return closed_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool stopRequested() override { return closeWatch_.closed(); }
 
 private:
     Form1& form_;
-    bool closed_ = false;
+    WindowCloseWatch closeWatch_;
 };
 
 } // namespace tess

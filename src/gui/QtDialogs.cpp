@@ -24,14 +24,18 @@ QString qtFilter(const QString& barFilter) {
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" means every file to the Windows dialogs the filters were
+        // written for; here it would leave out names without a dot.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
         // Qt takes the patterns from the parentheses; keep the description
         // text as the user knows it and add the patterns Qt needs.
         const qsizetype open = description.indexOf(QLatin1Char('('));
         if (open >= 0)
             description = description.left(open).trimmed();
-        entries << QStringLiteral("%1 (%2)").arg(description, patterns);
+        entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return entries.join(QStringLiteral(";;"));
 }

@@ -69,9 +69,10 @@ OfficeInstallation findOffice(const QString& configuredLocation) {
         if (auto found = installationAt(folder))
             return *found;
     }
-    throw Failure(QStringLiteral(
-        "LibreOffice was not found. Install LibreOffice Calc, or name its soffice program in "
-        "the environment variable TESSALINE_SOFFICE."));
+    throw Failure(QStringLiteral("LibreOffice was not found. Install LibreOffice Calc, or name "
+                                 "its soffice program in the environment variable "
+                                 "TESSALINE_SOFFICE."),
+                  ErrorNumber::OfficeNotInstalled);
 }
 
 } // namespace tess::uno

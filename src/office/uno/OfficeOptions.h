@@ -10,8 +10,12 @@ struct OfficeOptions {
     // Where the office is (its soffice launcher, soffice.bin or program
     // folder); empty to search the PATH and the usual install folders.
     QString officeLocation;
-    // Starting the office and connecting to it.
-    std::chrono::milliseconds startDeadline{std::chrono::seconds(60)};
+    // Starting the office and connecting to it. A healthy office answers in
+    // about 1.5 to 2 seconds here, a first start with a fresh profile (which
+    // the office sets up and then restarts itself once) included; an office
+    // that takes ten times that hangs, and the window must not wait for it
+    // with nothing on screen.
+    std::chrono::milliseconds startDeadline{std::chrono::seconds(20)};
     // Loading and storing a document.
     std::chrono::milliseconds documentDeadline{std::chrono::seconds(60)};
     // Every other call.
