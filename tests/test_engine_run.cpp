@@ -407,6 +407,31 @@ TEST_F(Run, EachRealFailureIsReportedOnce) {
     EXPECT_EQ(entries(out), QStringList{"good.ods"});
 }
 
+TEST_F(Run, AnOutputFolderThatCannotTakeTheCopyIsOneReport) {
+    const QString input = addInput("a.ods");
+    setSingle("a", "z");
+    // The folder was there when the run started, and is gone when the copy
+    // is to be made.
+    const QString gone = root.filePath("gone");
+    QDir().mkpath(gone);
+    form->Text3->setText(gone);
+    form->context().waitSeconds = [&](double) { QDir(gone).removeRecursively(); };
+    t.dialogs.expectMessage().expectMessage();
+
+    click();
+
+    const QStringList texts = t.dialogs.messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(labelsOf({texts[0]}), QList<int>{228});
+    EXPECT_TRUE(texts[0].startsWith(input + ": " + gone +
+                                    "/a.ods could not be written. No "
+                                    "temporary file could be created in " +
+                                    gone + ": "))
+        << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "Done.\r\n\r\n1 of 1 file failed:\r\n" + input);
+    EXPECT_EQ(office.callNames().mid(6), (QStringList{"executeDispatch", "close"})); // no store
+}
+
 TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
     form = std::make_unique<Form1>(t.context(nullptr));
     form->Text3->setText(out);

@@ -215,3 +215,13 @@ TEST(OutputFiles, FailuresAreClearAndLeaveFilesAlone) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Prices.ods"});
 }
+
+TEST(OutputFiles, AFullDiskIsCalledSoWhateverTheFailureSaid) {
+    // A file system with no room at all: the process information one.
+    ASSERT_TRUE(DiskIsFull("/proc"));
+    EXPECT_EQ(OutputFailure("/proc/Prices.ods", "error 0x20d"),
+              "/proc/Prices.ods could not be written: the disk is full.");
+    QTemporaryDir dir;
+    EXPECT_FALSE(DiskIsFull(dir.path()));
+    EXPECT_EQ(OutputFailure(dir.filePath("Prices.ods"), "error 0x20d"), "error 0x20d");
+}

@@ -34,7 +34,9 @@ QString native(const QString& path) {
 
 } // namespace
 
-// The objects of one attempt at one file, released when it ends.
+// The objects of one attempt at one file, released when it ends. A later
+// attempt may take another way through the office than the first: its
+// number tells which one it is.
 struct ReplacementRun::Attempt {
     int number = 1;          // 1 for the first attempt, 2 for the one after the office died
     bool mayRetry = false;   // a death of the office leads to another attempt
