@@ -85,7 +85,11 @@ TEST_F(InstalledProgram, BatchCommandReplacesInAnInstalledSample) {
                                       {"--find", "a", "--replace", "z", "--output", out, sample});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString stored = out + "/Fruit Orders.ods";
-    EXPECT_EQ(run.out, "ok      " + sample + " -> " + stored + "\nDone: 1 file, 1 ok, 0 failed.\n");
+    // About one file in a few hundred the office dies while closing it; the
+    // file is then processed again, and its line says so.
+    QString lines = run.out;
+    lines.remove(QRegularExpression(" \\(processed again after the office died: [^\n]*\\)"));
+    EXPECT_EQ(lines, "ok      " + sample + " -> " + stored + "\nDone: 1 file, 1 ok, 0 failed.\n");
 
     // Every text of the sample, with each a and A (case is ignored) made z.
     const QList<QStringList> before = sheetTexts(sample);
