@@ -11,8 +11,10 @@ std::int16_t i16(int value) {
 }
 } // namespace
 
-PropertyValue searchArgument(int index, const QString& find, const QString& replace,
-                             bool matchCase) {
+PropertyValue searchArgument(int index, const SearchDescription& search) {
+    const QString& find = search.find;
+    const QString& replace = search.replace;
+    const bool matchCase = search.matchCase;
     switch (index) {
     case 0:
         return item("StyleFamily", i16(2));
@@ -31,9 +33,9 @@ PropertyValue searchArgument(int index, const QString& find, const QString& repl
     case 7:
         return item("AsianOptions", false);
     case 8:
-        return item("AlgorithmType", i16(0));
+        return item("AlgorithmType", i16(search.regularExpression ? 1 : 0));
     case 9:
-        return item("SearchFlags", std::int32_t(65536));
+        return item("SearchFlags", std::int32_t(search.entireCells ? 65536 | 16 : 65536));
     case SearchStringIndex:
         return item("SearchString", find);
     case ReplaceStringIndex:
@@ -55,12 +57,37 @@ PropertyValue searchArgument(int index, const QString& find, const QString& repl
     }
 }
 
-PropertyList searchArguments(const QString& find, const QString& replace, bool matchCase) {
+PropertyValue regularExpressionArgument() {
+    return item("AlgorithmType2", i16(2));
+}
+
+PropertyList searchArguments(const SearchDescription& search) {
     PropertyList list;
-    list.reserve(SearchArgumentCount);
+    list.reserve(SearchArgumentCount + 1);
     for (int index = 0; index < SearchArgumentCount; ++index)
-        list.append(searchArgument(index, find, replace, matchCase));
+        list.append(searchArgument(index, search));
+    if (search.regularExpression)
+        list.append(regularExpressionArgument());
     return list;
+}
+
+namespace {
+SearchDescription plain(const QString& find, const QString& replace, bool matchCase) {
+    SearchDescription search;
+    search.find = find;
+    search.replace = replace;
+    search.matchCase = matchCase;
+    return search;
+}
+} // namespace
+
+PropertyValue searchArgument(int index, const QString& find, const QString& replace,
+                             bool matchCase) {
+    return searchArgument(index, plain(find, replace, matchCase));
+}
+
+PropertyList searchArguments(const QString& find, const QString& replace, bool matchCase) {
+    return searchArguments(plain(find, replace, matchCase));
 }
 
 } // namespace tess
