@@ -28,7 +28,8 @@ struct SetOutcome {
     int tab = 0;   // 0: the single pair; 1: the sets list
     int index = 0; // 0-based place in the sets list
     QString find;
-    SheetCounts changed; // cells changed per sheet (in a dry run: that would change)
+    bool counted = false; // the office told how many cells changed
+    SheetCounts changed;  // cells changed per sheet (in a dry run: that would change)
     QList<StillMatching> stillMatching;
     bool operator==(const SetOutcome&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FileChecks.h"
+
 #include <QList>
 #include <QString>
 #include <exception>
@@ -37,8 +39,15 @@ struct FileOutcome {
     QString retryReason;        // how the office died then
     QList<StepFailure> failures;
     QList<SkippedSet> skippedSets;
+    bool dryRun = false; // replaced in the office only: nothing was to be stored
+    // What each set did, in order, and what the checks before the store found.
+    QList<SetOutcome> sets;
+    QList<BrokenFormula> brokenFormulas; // the first MaxListedBrokenFormulas
+    qint64 brokenFormulaCount = 0;       // all of them
+    QStringList uncheckedReasons;        // checks or counts the office refused, and why
 
-    bool ok() const { return failures.isEmpty() && written; }
+    bool ok() const { return failures.isEmpty() && (written || dryRun); }
+    bool hasWarnings() const;
 };
 
 // Told about a run as it goes.
