@@ -28,6 +28,8 @@ using Fault = FakeOfficeBridge::Fault;
 namespace {
 
 const QString RunId = QStringLiteral("Gridmend2021/08/31.Form1.PushButton7_Click");
+// The count line of a run on the fake office's empty documents.
+const QString NoChanges = QStringLiteral("\r\n\r\n0 cells changed in 0 files.");
 
 // The search arguments as the office expects them, written out in full.
 PropertyList expectedSearch(const QString& find, const QString& replace, std::int16_t flags) {
@@ -129,7 +131,14 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
         "createInstance(ServiceManager#1, com.sun.star.frame.DispatchHelper)",
         "getCurrentController(Document#1)",
         "getFrame(Controller#1)",
+        // Before the replacement, the formulas that give an error already and
+        // the cells it will change; after it, what still matches and which
+        // formulas give an error now.
+        "queryFormulaErrorCells(Document#1)",
+        "findAll(Document#1, a [], visible)",
         "executeDispatch(DispatchHelper#1, Frame#1, .uno:ExecuteSearch, , 0:long, [",
+        "findAll(Document#1, a [], filtered rows too)",
+        "queryFormulaErrorCells(Document#1)",
         "storeToURL(Document#1, " + storeUrl + ", [FilterName=calc8:string])",
         "close(Document#1, true)",
     };
@@ -148,7 +157,7 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
 
     EXPECT_EQ(t.waits, QList<double>{2.0});
     ASSERT_EQ(t.dialogs.calls().size(), 1);
-    EXPECT_EQ(t.dialogs.calls()[0].text, "Done.");
+    EXPECT_EQ(t.dialogs.calls()[0].text, "Done.\r\n\r\n0 cells changed in 0 files.");
     EXPECT_EQ(t.dialogs.calls()[0].title, applicationTitle());
     EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None);
     EXPECT_EQ(entries(out), QStringList{"Prices 1#.ods"});
@@ -172,10 +181,22 @@ TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
 
     click();
 
-    const QStringList perFile = {
-        "serviceManager",       "createInstance", "loadComponentFromURL", "createInstance",
-        "getCurrentController", "getFrame",       "executeDispatch",      "executeDispatch",
-        "storeToURL",           "close"};
+    const QStringList perFile = {"serviceManager",
+                                 "createInstance",
+                                 "loadComponentFromURL",
+                                 "createInstance",
+                                 "getCurrentController",
+                                 "getFrame",
+                                 "queryFormulaErrorCells",
+                                 "findAll",
+                                 "executeDispatch",
+                                 "findAll",
+                                 "findAll",
+                                 "executeDispatch",
+                                 "findAll",
+                                 "queryFormulaErrorCells",
+                                 "storeToURL",
+                                 "close"};
     EXPECT_EQ(office.callNames(), perFile + perFile);
     const auto dispatches = office.callsNamed("executeDispatch");
     ASSERT_EQ(dispatches.size(), 4);
@@ -190,7 +211,8 @@ TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
     }
     EXPECT_EQ(t.waits, (QList<double>{2.0, 2.0}));
     EXPECT_EQ(t.dialogs.messageTexts(),
-              QStringList{"Done.\r\n\r\nSets 2 and 4 were skipped because their find texts are "
+              QStringList{"Done.\r\n\r\n0 cells changed in 0 files.\r\n\r\nSets 2 and 4 were "
+                          "skipped because their find texts are "
                           "empty."});
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
     EXPECT_EQ(read(out + "/b.ods"), stored(second, {"hi -> hello", "peter -> pete"}));
@@ -207,7 +229,7 @@ TEST_F(Run, SecondTabWithAnEmptySetsListStillStoresEveryFile) {
     EXPECT_EQ(office.callsNamed("executeDispatch").size(), 0);
     EXPECT_EQ(office.callsNamed("storeToURL").size(), 1);
     EXPECT_EQ(entries(out), QStringList{"a.ods"});
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
 }
 
 TEST_F(Run, FirstTabIgnoresTheSetsListAndNeverSendsAnEmptyFindText) {
@@ -229,7 +251,8 @@ TEST_F(Run, FirstTabIgnoresTheSetsListAndNeverSendsAnEmptyFindText) {
     EXPECT_EQ(office.callsNamed("executeDispatch").size(), 0);
     EXPECT_EQ(read(out + "/a.ods"), stored(input, {}));
     EXPECT_EQ(t.dialogs.messageTexts(),
-              QStringList{"Done.\r\n\r\nThe find/replace pair was skipped because its find text "
+              QStringList{"Done.\r\n\r\n0 cells changed in 0 files.\r\n\r\nThe find/replace pair "
+                          "was skipped because its find text "
                           "is empty."});
 }
 
@@ -354,7 +377,7 @@ TEST_F(Run, AFailingCallIsReportedOnceNamingTheFileAndWhatNeedsItIsSkipped) {
 
         EXPECT_EQ(t.dialogs.messageTexts(),
                   (QStringList{report(input + ": scripted failure", c.label),
-                               "Done.\r\n\r\n1 of 1 file failed:\r\n" + input}));
+                               "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges}));
         const QStringList names = fresh.callNames();
         qsizetype failing = -1;
         for (int n = 0; n < c.nth; ++n)
@@ -397,7 +420,7 @@ TEST_F(Run, EachRealFailureIsReportedOnce) {
                                   234),
                            report(retried + ": the retry's failure", 234),
                            "Done.\r\n\r\n4 of 5 files failed:\r\n" + missing + "\r\n" + empty +
-                               "\r\n" + unstored + "\r\n" + retried}));
+                               "\r\n" + unstored + "\r\n" + retried + NoChanges}));
     // Neither the missing nor the empty file reached the office.
     QStringList loaded;
     for (const auto& call : office.callsNamed("loadComponentFromURL"))
@@ -445,7 +468,7 @@ TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
               (QStringList{report(input + ": The office suite is not available: no office "
                                           "bridge was set up.",
                                   116),
-                           "Done.\r\n\r\n1 of 1 file failed:\r\n" + input}));
+                           "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges}));
     EXPECT_EQ(entries(out), QStringList{});
 }
 
@@ -504,7 +527,8 @@ TEST_F(Run, OutputFolderEqualToTheInputFolder) {
     EXPECT_EQ(read(input), stored(input, {"a -> z"}));
     EXPECT_EQ(entries(in), QStringList{"Prices.ods"});
     EXPECT_EQ(t.dialogs.messageTexts().last(),
-              "Done.\r\n\r\n1 listed file was in the output folder and was replaced by its "
+              "Done.\r\n\r\n0 cells changed in 0 files.\r\n\r\n1 listed file was in the output "
+              "folder and was replaced by its "
               "processed copy:\r\n" +
                   input);
 }
@@ -531,7 +555,7 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
 
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(samePrices + ": would overwrite the result of " + prices, 226),
-                           "Done.\r\n\r\n1 of 4 files failed:\r\n" + samePrices}));
+                           "Done.\r\n\r\n1 of 4 files failed:\r\n" + samePrices + NoChanges}));
     EXPECT_EQ(entries(outSxw), (QStringList{"NoExtension.ods", "Prices.ods", "sxw ods.sxc.ods"}));
     EXPECT_EQ(read(outSxw + "/Prices.ods"), stored(prices, {"a -> z"}));
     const auto stores = office.callsNamed("storeToURL");
@@ -556,13 +580,14 @@ TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(),
-              (QStringList{report(xlsx + ": would overwrite the listed file " + ods, 226),
-                           report(later + ": would overwrite the listed file " + appended, 226),
-                           "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + later +
-                               "\r\n\r\n1 listed file was in the output folder and was "
-                               "replaced by its processed copy:\r\n" +
-                               ods}));
+    EXPECT_EQ(
+        t.dialogs.messageTexts(),
+        (QStringList{report(xlsx + ": would overwrite the listed file " + ods, 226),
+                     report(later + ": would overwrite the listed file " + appended, 226),
+                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + later + NoChanges +
+                         "\r\n\r\n1 listed file was in the output folder and was "
+                         "replaced by its processed copy:\r\n" +
+                         ods}));
     EXPECT_EQ(read(ods), stored(ods, {"a -> z"}));
     EXPECT_EQ(read(appended), "input d.xlsx");
     EXPECT_EQ(read(xlsx), "input a.xlsx");
@@ -578,7 +603,7 @@ TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     click();
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(xlsx + ": would overwrite the result of " + ods, 226),
-                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + xlsx +
+                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + xlsx + NoChanges +
                                "\r\n\r\n1 listed file was in the output folder and was "
                                "replaced by its processed copy:\r\n" +
                                ods}));
@@ -596,7 +621,7 @@ TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreBeforeAnythingIsReported)
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
     EXPECT_EQ(office.officeStarts(), 2);
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3);
     EXPECT_EQ(t.waits.size(), 3);
@@ -623,7 +648,7 @@ TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
     // would only find the office gone.
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(first + ": The office died.", 172),
-                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + first}));
+                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + first + NoChanges}));
     EXPECT_EQ(office.officeStarts(), 3);
     EXPECT_EQ(read(out + "/a.ods"), "old");
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
@@ -687,14 +712,14 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
             result.failures.append({120, "broken"});
         return result;
     };
-    EXPECT_EQ(doneMessage({outcome("/a.ods", true), outcome("/b.ods", true)}), "Done.");
+    EXPECT_EQ(doneMessage({outcome("/a.ods", true), outcome("/b.ods", true)}), "Done." + NoChanges);
     EXPECT_EQ(
         doneMessage({outcome("/a.ods", true), outcome("/b.ods", false), outcome("/c.ods", false)}),
-        "Done.\r\n\r\n2 of 3 files failed:\r\n/b.ods\r\n/c.ods");
+        "Done.\r\n\r\n2 of 3 files failed:\r\n/b.ods\r\n/c.ods" + NoChanges);
     // A file that was not written counts as failed even without a report.
     FileOutcome unwritten;
     unwritten.path = "/d.ods";
-    EXPECT_EQ(doneMessage({unwritten}), "Done.\r\n\r\n1 of 1 file failed:\r\n/d.ods");
+    EXPECT_EQ(doneMessage({unwritten}), "Done.\r\n\r\n1 of 1 file failed:\r\n/d.ods" + NoChanges);
 
     // Inputs replaced in place and sets skipped, after the failures.
     FileOutcome inPlace = outcome("/out/e.ods", true);
@@ -704,13 +729,43 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
     alsoInPlace.path = "/out/f.ods";
     alsoInPlace.skippedSets = {{1, 2}, {1, 0}};
     EXPECT_EQ(doneMessage({unwritten, inPlace, alsoInPlace}),
-              "Done.\r\n\r\n1 of 3 files failed:\r\n/d.ods\r\n\r\n2 listed files were in the "
-              "output folder and were replaced by their processed copies:\r\n/out/e.ods\r\n"
-              "/out/f.ods\r\n\r\nSets 1, 3 and 4 were skipped because their find texts are "
-              "empty.");
+              "Done.\r\n\r\n1 of 3 files failed:\r\n/d.ods" + NoChanges +
+                  "\r\n\r\n2 listed files were in the "
+                  "output folder and were replaced by their processed copies:\r\n/out/e.ods\r\n"
+                  "/out/f.ods\r\n\r\nSets 1, 3 and 4 were skipped because their find texts are "
+                  "empty.");
     inPlace.skippedSets = {{1, 1}};
     EXPECT_EQ(doneMessage({inPlace}),
-              "Done.\r\n\r\n1 listed file was in the output folder and was replaced by its "
-              "processed copy:\r\n/out/e.ods\r\n\r\nSet 2 was skipped because its find text is "
-              "empty.");
+              "Done." + NoChanges +
+                  "\r\n\r\n1 listed file was in the output folder and was replaced by its "
+                  "processed copy:\r\n/out/e.ods\r\n\r\nSet 2 was skipped because its find text is "
+                  "empty.");
+}
+
+TEST(RunSummary, DoneMessageCountsTheChangedCellsAndNamesTheFilesWithWarnings) {
+    auto outcome = [](const QString& path, QList<SetOutcome> sets) {
+        FileOutcome result;
+        result.path = path;
+        result.written = true;
+        result.sets = std::move(sets);
+        return result;
+    };
+    const SetOutcome many{1, 0, "apple", true, {{"Sheet1", 1200}, {"Sheet2", 3}}, {}};
+    const SetOutcome one{1, 1, "plum", true, {{"Sheet1", 1}, {"Sheet2", 0}}, {}};
+    const SetOutcome none{1, 1, "plum", true, {{"Sheet1", 0}}, {}};
+    FileOutcome failed = outcome("/failed.ods", {many});
+    failed.written = false; // its changes were never stored: they do not count
+    FileOutcome warned = outcome("/warned.ods", {none});
+    warned.sets[0].stillMatching = {{"Locked", 2, true}, {"Filtered", 1, false}};
+    warned.brokenFormulaCount = 25;
+    FileOutcome unchecked = outcome("/unchecked.ods", {one});
+    unchecked.uncheckedReasons << "the cells could not be counted: LibreOffice refused";
+
+    EXPECT_EQ(doneMessage({outcome("/a.ods", {many, one}), failed, warned, unchecked}),
+              "Done.\r\n\r\n1 of 4 files failed:\r\n/failed.ods\r\n\r\n"
+              "1,205 cells changed in 2 files.\r\n\r\n"
+              "2 files were stored with warnings:\r\n"
+              "/warned.ods: 25 formulas give an error, 3 cells still match\r\n"
+              "/unchecked.ods: not checked");
+    EXPECT_EQ(doneMessage({outcome("/b.ods", {one})}), "Done.\r\n\r\n1 cell changed in 1 file.");
 }

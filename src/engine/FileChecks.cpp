@@ -126,6 +126,10 @@ const QList<SheetInfo>& DocumentChecks::sheets() {
     return sheets_;
 }
 
+SheetCounts DocumentChecks::count(const SearchDescription& search) {
+    return office_.findAll(document_, search, false);
+}
+
 QList<StillMatching> DocumentChecks::stillMatching(const SearchDescription& search) {
     const SheetCounts all = office_.findAll(document_, search, true);
     if (totalCells(all) == 0)

@@ -70,6 +70,9 @@ public:
     // Before the first replacement: the formulas whose result is an error
     // already.
     void takeErrorsBefore();
+    // Before one set's replacement: the cells it will change on each sheet
+    // (on a protected sheet: would change).
+    SheetCounts count(const SearchDescription& search);
     // After one set's replacement.
     QList<StillMatching> stillMatching(const SearchDescription& search);
     // After the last replacement: the formulas that give an error now and did

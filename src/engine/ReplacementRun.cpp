@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
+#include "engine/FileChecks.h"
 #include "engine/InputFileCheck.h"
 #include "engine/OutputFiles.h"
 #include "engine/OutputGuard.h"
@@ -51,6 +52,9 @@ struct ReplacementRun::Attempt {
     TemporaryOutput temporary;
     QString storeUrl;
     bool stored = false;
+    // The counts and checks of the loaded document.
+    std::unique_ptr<DocumentChecks> checks;
+    bool errorsTaken = false;
 
     // An office object this statement needs: there, and of an office that
     // still runs.
@@ -117,6 +121,24 @@ bool ReplacementRun::step(int label, const std::function<void()>& statement) {
     return false;
 }
 
+void ReplacementRun::checkStep(Attempt& state, const QString& what,
+                               const std::function<void()>& statement) {
+    try {
+        statement();
+    } catch (const Skipped&) {
+    } catch (const OfficeDied& died) {
+        if (state.mayRetry)
+            throw Retry{died.description()};
+        state.officeLost = true;
+        if (current_)
+            current_->uncheckedReasons << what + QStringLiteral(": ") + died.description();
+    } catch (...) {
+        if (current_)
+            current_->uncheckedReasons
+                << what + QStringLiteral(": ") + describeException(std::current_exception());
+    }
+}
+
 bool ReplacementRun::check(int label, const std::function<bool()>& condition) {
     bool result = true; // a test that fails counts as passed
     step(label, [&] { result = condition(); });
@@ -166,6 +188,10 @@ void ReplacementRun::processFile() {
             outcome.skippedSets.clear();
             outcome.written = false;
             outcome.replacedInput = false;
+            outcome.sets.clear();
+            outcome.brokenFormulas.clear();
+            outcome.brokenFormulaCount = 0;
+            outcome.uncheckedReasons.clear();
             outcome.retried = true;
             outcome.retryReason = retry.reason;
             observer_.retrying(outcome);
@@ -215,6 +241,8 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
         if (wait_)
             wait_(pauseSeconds_);
     });
+    if (state.document && !state.officeLost && office_)
+        state.checks = std::make_unique<DocumentChecks>(*office_, state.document);
 
     int tab = 0;
     step(ChooseSets, [&] { tab = inputs_.selectedTab(); });
@@ -230,6 +258,11 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
                 state, 1, j, SecondTabArguments, [&] { return inputs_.setFind(j); },
                 [&] { return inputs_.setReplace(j); });
     }
+
+    checkStep(state, QStringLiteral("the formulas could not be checked"), [&] {
+        need(state.checks && !state.officeLost && !outcome.sets.isEmpty());
+        outcome.brokenFormulas = state.checks->brokenFormulas(&outcome.brokenFormulaCount);
+    });
 
     QString finalName;
     QString folder;
@@ -303,39 +336,48 @@ void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firs
                                  const std::function<QString()>& find,
                                  const std::function<QString()>& replace) {
     // Built anew for every set; the texts and the case choice are read as
-    // their records are filled.
-    PropertyList args = searchArguments(QString(), QString(), false);
-    QString findText;
+    // their records are filled, and make up the search the counts and checks
+    // use.
+    SearchDescription search;
+    PropertyList args = searchArguments(search);
     bool haveFind = false;
     for (int index = 0; index < 16; ++index) {
         const bool done = step(firstLabel + 2 * index, [&] {
-            if (index == SearchStringIndex) {
-                findText = find();
-                args[index] = searchArgument(index, findText, QString(), false);
-            } else if (index == ReplaceStringIndex) {
-                args[index] = searchArgument(index, QString(), replace(), false);
-            } else {
-                args[index] = searchArgument(index, QString(), QString(), false);
-            }
+            if (index == SearchStringIndex)
+                search.find = find();
+            else if (index == ReplaceStringIndex)
+                search.replace = replace();
+            args[index] = searchArgument(index, search);
         });
         if (index == SearchStringIndex)
             haveFind = done;
     }
     const int caseLabel = firstLabel + 32;
-    if (check(caseLabel, [&] { return inputs_.matchCase(); }))
-        step(caseLabel + 2, [&] {
-            args[TransliterateFlagsIndex] =
-                searchArgument(TransliterateFlagsIndex, QString(), QString(), true);
+    search.matchCase = check(caseLabel, [&] { return inputs_.matchCase(); });
+    step(search.matchCase ? caseLabel + 2 : caseLabel + 4,
+         [&] { args[TransliterateFlagsIndex] = searchArgument(TransliterateFlagsIndex, search); });
+    step(caseLabel + 6, [&] { args[17] = searchArgument(17, search); });
+
+    SetOutcome set{tab, setIndex, search.find, false, {}, {}};
+    SheetCounts counted;
+    // Just before the first replacement, the formulas that give an error
+    // already; just before each, the cells it will change.
+    if (haveFind && !search.find.isEmpty() && state.dispatcher && state.frame && state.checks &&
+        !state.officeLost) {
+        if (!state.errorsTaken) {
+            state.errorsTaken = true;
+            checkStep(state, QStringLiteral("the formulas could not be checked"),
+                      [&] { state.checks->takeErrorsBefore(); });
+        }
+        checkStep(state, QStringLiteral("the cells could not be counted"), [&] {
+            need(!state.officeLost);
+            counted = state.checks->count(search);
+            set.counted = true;
         });
-    else
-        step(caseLabel + 4, [&] {
-            args[TransliterateFlagsIndex] =
-                searchArgument(TransliterateFlagsIndex, QString(), QString(), false);
-        });
-    step(caseLabel + 6, [&] { args[17] = searchArgument(17, QString(), QString(), false); });
-    step(caseLabel + 8, [&] {
+    }
+    const bool dispatched = step(caseLabel + 8, [&] {
         need(haveFind);
-        if (findText.isEmpty()) {
+        if (search.find.isEmpty()) {
             // The office would fill every empty cell of the data with the
             // replace text.
             const SkippedSet skipped{tab, setIndex};
@@ -348,6 +390,15 @@ void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firs
         office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),
                                  0, args);
     });
+    if (!dispatched)
+        return;
+    checkStep(state, QStringLiteral("the cells left unchanged could not be checked"), [&] {
+        need(state.checks && !state.officeLost);
+        set.stillMatching = state.checks->stillMatching(search);
+    });
+    set.changed = ChangedByDispatch(counted, set.stillMatching);
+    if (current_)
+        current_->sets.append(set);
 }
 
 } // namespace tess

@@ -138,6 +138,9 @@ private:
     void dispatchSet(Attempt& state, int tab, int setIndex, int firstLabel,
                      const std::function<QString()>& find, const std::function<QString()>& replace);
     bool step(int label, const std::function<void()>& statement);
+    // A count or check beside the statements: what it cannot do is a warning
+    // of the file, never a failure.
+    void checkStep(Attempt& state, const QString& what, const std::function<void()>& statement);
     bool check(int label, const std::function<bool()>& condition);
     void failed(int label, std::exception_ptr error);
     void report(const StepFailure& failure);

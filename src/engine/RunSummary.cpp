@@ -1,5 +1,7 @@
 #include "engine/RunSummary.h"
 
+#include "engine/RunCounts.h"
+
 #include <QDir>
 #include <QStringList>
 #include <algorithm>
@@ -66,6 +68,20 @@ QString doneMessage(const QList<FileOutcome>& outcomes) {
                     .arg(outcomes.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"));
         for (const QString& path : failed)
             text += QStringLiteral("\r\n") + path;
+    }
+    text += QStringLiteral("\r\n\r\n") + ChangedCellsLine(outcomes);
+    QStringList warned;
+    for (const FileOutcome& outcome : outcomes)
+        if (outcome.hasWarnings())
+            warned << QDir::toNativeSeparators(outcome.path) + QStringLiteral(": ") +
+                          WarningSummary(outcome);
+    if (!warned.isEmpty()) {
+        text += warned.size() == 1
+                    ? QStringLiteral("\r\n\r\n1 file was stored with warnings:")
+                    : QStringLiteral("\r\n\r\n%1 files were stored with warnings:")
+                          .arg(warned.size());
+        for (const QString& line : warned)
+            text += QStringLiteral("\r\n") + line;
     }
     if (!replaced.isEmpty()) {
         text += replaced.size() == 1
