@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "office_bridge_fixtures.h"
+#include "office_workbook_fixtures.h"
 
 #include "core/ErrorReport.h"
 #include "core/Procedure.h"
@@ -115,7 +116,7 @@ TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
     form->Text2->setPlainText("pear");
     t.dialogs.expectMessage();
     click();
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n24 cells changed in 4 files."});
     EXPECT_EQ(entries(out),
               (QStringList{"fruit-ods.ods", "fruit-ots.ods", "fruit-stc.ods", "fruit-sxc.ods"}));
     for (const QString& name : entries(out)) {
@@ -138,7 +139,8 @@ TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
     t.dialogs.clear();
     t.dialogs.expectMessage();
     click();
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    // Four cells of the first set and one of the second in every file.
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n20 cells changed in 4 files."});
     for (const QString& name : entries(cased))
         EXPECT_EQ(sheetTexts(cased + "/" + name),
                   (QList<QStringList>{{"Apple pie", "Quince", "pear"},
@@ -185,7 +187,8 @@ TEST_F(RealRun, ACorruptAndAPasswordProtectedFileFailClearlyWhileTheOthersGoThro
         (QStringList{
             errorReportText(locked + ": The file is protected by a password.", runId, 120),
             errorReportText(broken + ": The file is damaged or is not a spreadsheet.", runId, 120),
-            "Done.\r\n\r\n2 of 3 files failed:\r\n" + locked + "\r\n" + broken}));
+            "Done.\r\n\r\n2 of 3 files failed:\r\n" + locked + "\r\n" + broken +
+                "\r\n\r\n6 cells changed in 1 file."}));
     EXPECT_EQ(entries(out), (QStringList{"broken.ods", "good.ods"}));
     EXPECT_EQ(sheetTexts(out + "/good.ods")[1], (QStringList{"pear tree", "Pinepear"}));
     QFile kept(out + "/broken.ods");
@@ -205,7 +208,7 @@ TEST_F(RealRun, PathsWithSpacesHashPercentAndLettersBeyondAscii) {
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n6 cells changed in 1 file."});
     EXPECT_EQ(entries(out), QStringList{"Préis #2 %41 año ø.ods"});
     EXPECT_EQ(sheetTexts(out + "/Préis #2 %41 año ø.ods")[2],
               (QStringList{"no fruit here", "pearsauce"}));
@@ -233,7 +236,7 @@ TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgain) {
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n12 cells changed in 2 files."});
     EXPECT_GE(office->officeStarts(), startsBefore + 1); // the office may crash by itself too
     EXPECT_EQ(entries(out), (QStringList{"first.ods", "second.ods"}));
     EXPECT_EQ(sheetTexts(out + "/first.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
@@ -265,7 +268,8 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
         t.dialogs.messageTexts(),
         (QStringList{errorReportText(other + ": would overwrite the result of " + ods, runId, 226),
                      errorReportText(xlsx + ": would overwrite the result of " + ods, runId, 226),
-                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + other + "\r\n" + xlsx}));
+                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + other + "\r\n" + xlsx +
+                         "\r\n\r\n6 cells changed in 1 file."}));
     EXPECT_EQ(entries(out), QStringList{"a.ods"});
     EXPECT_EQ(sheetTexts(out + "/a.ods"), replaced);
 
@@ -285,12 +289,40 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
         (QStringList{errorReportText(xlsx + ": would overwrite the listed file " + ods, runId, 226),
                      errorReportText(other + ": would overwrite the result of " + ods, runId, 226),
                      "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + other +
-                         "\r\n\r\n1 listed file was in the output folder and was replaced by its "
+                         "\r\n\r\n6 cells changed in 1 file.\r\n\r\n1 listed file was in the "
+                         "output folder and was replaced by its "
                          "processed copy:\r\n" +
                          ods}));
     EXPECT_EQ(entries(x), (QStringList{"a.ods", "a.xlsx"}));
     EXPECT_EQ(sheetTexts(ods), replaced);
     EXPECT_EQ(sheetTexts(other), fruitSheets);
+}
+
+TEST_F(RealRun, TheClosingMessageCountsTheChangedCellsAndNamesAFileWithWarnings) {
+    const QString in = folder("in");
+    const QString input = in + "/rich.ods";
+    const QString flat = root.filePath("rich.fods");
+    writeFlatWorkbook(flat, richFruitBook(), richFruitNames());
+    processFile(*office, flat, input);
+    const QString plain = makeInput(in + "/plain.ods");
+    const QString out = folder("out");
+    form->fileList().append(input);
+    form->fileList().append(plain);
+    form->Text3->setText(out);
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    t.dialogs.expectMessage();
+
+    click();
+
+    // 9 cells in the rich workbook, 6 in the plain one; the rich one is stored
+    // all the same.
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{"Done.\r\n\r\n15 cells changed in 2 files.\r\n\r\n1 file was stored "
+                          "with warnings:\r\n" +
+                          input + ": 2 formulas give an error, 3 cells still match"});
+    EXPECT_EQ(entries(out), (QStringList{"plain.ods", "rich.ods"}));
+    EXPECT_EQ(sheetTexts(out + "/rich.ods")[2], (QStringList{"apple locked", "apple 2"}));
 }
 
 TEST_F(RealRun, AnEmptyFindTextChangesNoCell) {
@@ -311,7 +343,8 @@ TEST_F(RealRun, AnEmptyFindTextChangesNoCell) {
     click();
 
     EXPECT_EQ(t.dialogs.messageTexts(),
-              QStringList{"Done.\r\n\r\nSet 1 was skipped because its find text is empty."});
+              QStringList{"Done.\r\n\r\n1 cell changed in 1 file.\r\n\r\nSet 1 was skipped "
+                          "because its find text is empty."});
     QList<QStringList> expected = stored;
     expected[0].replaceInStrings("pie", "tart");
     EXPECT_EQ(sheetTexts(out + "/gaps.ods"), expected); // no "z" in the gaps

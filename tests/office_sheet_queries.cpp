@@ -16,20 +16,8 @@ using tess::uno::LibreOfficeBridge;
 
 namespace {
 
-// Four sheets: plain texts, formulas (one naming a sheet, one a named range,
-// one an error already), a protected sheet, and a row hidden by a filter.
-const QList<FlatSheet> fruitBook{
-    {"Apple Sheet", {{{"Apple pie", "pineapple"}}, {{"APPLE"}}, {{"apple"}}}},
-    {"Data",
-     {{{"of:=[$'Apple Sheet'.A1]"}},
-      {{"of:=\"apple\"&\"x\""}},
-      {{"of:=ROWS(ApplesRange)"}},
-      {{"of:=1/0"}},
-      {{"apple tart"}}}},
-    {"Locked", {{{"apple locked"}}, {{"apple 2"}}}, true},
-    {"Filtered", {{{"head"}}, {{"apple keep"}}, {{"apple hidden"}, true}, {{"zzz"}}}},
-};
-const QList<FlatNamedRange> fruitNames{{"ApplesRange", "$'Apple Sheet'.$A$1:.$A$3"}};
+const QList<FlatSheet> fruitBook = richFruitBook();
+const QList<FlatNamedRange> fruitNames = richFruitNames();
 
 SheetCounts counts(int appleSheet, int data, int locked, int filtered) {
     return {

@@ -104,4 +104,27 @@ inline void writeFlatWorkbook(const QString& path, const QList<FlatSheet>& sheet
     file.write(xml.toUtf8());
 }
 
+// Four sheets: plain texts on "Apple Sheet"; formulas on "Data", one naming
+// that sheet, one the range "ApplesRange" (richFruitNames), one an error
+// already, and a text; a protected sheet "Locked"; and "Filtered", whose
+// third row a filter hides. Replacing "apple" by "pear" ignoring case
+// changes 4 + 4 + 0 + 1 cells, breaks the formulas in Data!A1 and Data!A3,
+// and leaves 2 + 1 cells that still match.
+inline QList<FlatSheet> richFruitBook() {
+    return {
+        {"Apple Sheet", {{{"Apple pie", "pineapple"}}, {{"APPLE"}}, {{"apple"}}}},
+        {"Data",
+         {{{"of:=[$'Apple Sheet'.A1]"}},
+          {{"of:=\"apple\"&\"x\""}},
+          {{"of:=ROWS(ApplesRange)"}},
+          {{"of:=1/0"}},
+          {{"apple tart"}}}},
+        {"Locked", {{{"apple locked"}}, {{"apple 2"}}}, true},
+        {"Filtered", {{{"head"}}, {{"apple keep"}}, {{"apple hidden"}, true}, {{"zzz"}}}},
+    };
+}
+inline QList<FlatNamedRange> richFruitNames() {
+    return {{"ApplesRange", "$'Apple Sheet'.$A$1:.$A$3"}};
+}
+
 } // namespace tess::test
