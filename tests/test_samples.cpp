@@ -179,7 +179,7 @@ TEST(SampleRun, WithoutADesktopFolderTheFirstRunGoesToTheHomeFolder) {
     form.PushButton4->click();
     form.PushButton7->click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
     EXPECT_TRUE(QFile::exists(home.filePath("One.ods")));
 
     // Where the desktop folder exists, it is the default.
