@@ -451,8 +451,10 @@ TEST_F(Run, AnOutputFolderThatCannotTakeTheCopyIsOneReport) {
                                     "temporary file could be created in " +
                                     gone + ": "))
         << texts[0].toStdString();
-    EXPECT_EQ(texts[1], "Done.\r\n\r\n1 of 1 file failed:\r\n" + input);
-    EXPECT_EQ(office.callNames().mid(6), (QStringList{"executeDispatch", "close"})); // no store
+    EXPECT_EQ(texts[1], "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges);
+    EXPECT_EQ(office.callNames().mid(6),
+              (QStringList{"queryFormulaErrorCells", "findAll", "executeDispatch", "findAll",
+                           "queryFormulaErrorCells", "close"})); // no store
 }
 
 TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
