@@ -364,16 +364,17 @@ TEST_F(RealRun, TheBatchCommandNeverWritesAnInputUnlessToldTo) {
     const QStringList arguments = {input, "--find", "apple", "--replace", "pear", "--output", in};
 
     EXPECT_EQ(runBatch(parseBatchArguments(arguments), environment), BatchSomeFailed);
-    EXPECT_EQ(outText, "failed  " + input +
-                           ": is in the output folder; use --in-place to replace it\n"
-                           "Done: 1 file, 0 ok, 1 failed.\n");
+    const QString refused =
+        "[1/1] failed  " + input + ": is in the output folder; use --in-place to replace it";
+    EXPECT_EQ(outText, refused + "\nDone: 1 file, 0 ok, 1 failed.\nFailed:\n  " + refused + "\n");
     EXPECT_EQ(sheetTexts(input), fruitSheets);
     EXPECT_EQ(entries(in), QStringList{"a.ods"});
 
     outText.clear();
     EXPECT_EQ(runBatch(parseBatchArguments(arguments + QStringList{"--in-place"}), environment),
               BatchAllDone);
-    EXPECT_TRUE(outText.startsWith("ok      " + input + " -> " + input)) << outText.toStdString();
+    EXPECT_TRUE(outText.startsWith("[1/1] ok      " + input + " -> " + input))
+        << outText.toStdString();
     EXPECT_EQ(sheetTexts(input)[0], (QStringList{"pear pie", "pear", "pear"}));
     EXPECT_EQ(entries(in), QStringList{"a.ods"});
     EXPECT_TRUE(errText.isEmpty());
@@ -450,7 +451,7 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
 
     QProcess batch;
     batch.start(program, {root.filePath("in"), "--sets", root.filePath("sets.txt"), "--separator",
-                          "=>", "--match-case", "--output", root.filePath("out")});
+                          "=>", "--match-case", "--output", root.filePath("out"), "--jobs", "1"});
     ASSERT_TRUE(batch.waitForFinished(120000));
 
     EXPECT_EQ(batch.exitCode(), 1) << batch.readAllStandardError().toStdString();
@@ -461,11 +462,12 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
     static const QRegularExpression retried(" \\(processed again after the office died: .*\\)$");
     for (QString& line : lines)
         line.remove(retried);
-    EXPECT_EQ(lines, (QStringList{"failed  " + root.filePath("in/garbage.ods") +
-                                      ": The file is damaged or is not a spreadsheet.",
-                                  "ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
+    const QString failed = "[1/2] failed  " + root.filePath("in/garbage.ods") +
+                           ": The file is damaged or is not a spreadsheet.";
+    EXPECT_EQ(lines, (QStringList{failed,
+                                  "[2/2] ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
                                       root.filePath("out/fruit.ods"),
-                                  "Done: 2 files, 1 ok, 1 failed."}));
+                                  "Done: 2 files, 1 ok, 1 failed.", "Failed:", "  " + failed}));
     EXPECT_EQ(packageMember(root.filePath("out/fruit.ods"), "mimetype"), OpenDocumentSpreadsheet);
     EXPECT_EQ(sheetTexts(root.filePath("out/fruit.ods")),
               (QList<QStringList>{{"Apple pie", "Quince", "apple"},
@@ -494,9 +496,9 @@ TEST(BatchCommand, AMissingArgumentFailsAloneAndFoldersAreWalkedAsTheFolderScanD
     ASSERT_EQ(::rename(QFile::encodeName(root.filePath("in/placeholder")), undecodable), 0);
 
     QProcess batch;
-    batch.start(program,
-                {root.filePath("good1.sxc"), root.filePath("missing.ods"), root.filePath("in"),
-                 "--find", "apple", "--replace", "pear", "--output", root.filePath("out")});
+    batch.start(program, {root.filePath("good1.sxc"), root.filePath("missing.ods"),
+                          root.filePath("in"), "--find", "apple", "--replace", "pear", "--output",
+                          root.filePath("out"), "--jobs", "1"});
     ASSERT_TRUE(batch.waitForFinished(120000));
 
     EXPECT_EQ(batch.exitCode(), 1) << batch.readAllStandardError().toStdString();
@@ -505,14 +507,16 @@ TEST(BatchCommand, AMissingArgumentFailsAloneAndFoldersAreWalkedAsTheFolderScanD
     static const QRegularExpression retried(" \\(processed again after the office died: .*\\)$");
     for (QString& line : lines)
         line.remove(retried);
-    EXPECT_EQ(lines,
-              (QStringList{
-                  "skipped " + root.filePath("in/caf\\xe9.ods") + ": the name is not valid UTF-8",
-                  "ok      " + root.filePath("good1.sxc") + " -> " + root.filePath("out/good1.ods"),
-                  "failed  " + root.filePath("missing.ods") + ": the file does not exist",
-                  "ok      " + root.filePath("in/sub/good2.sxc") + " -> " +
-                      root.filePath("out/good2.ods"),
-                  "Done: 3 files, 2 ok, 1 failed, 1 skipped."}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{
+            "skipped " + root.filePath("in/caf\\xe9.ods") + ": the name is not valid UTF-8",
+            "[1/3] ok      " + root.filePath("good1.sxc") + " -> " + root.filePath("out/good1.ods"),
+            "[2/3] failed  " + root.filePath("missing.ods") + ": the file does not exist",
+            "[3/3] ok      " + root.filePath("in/sub/good2.sxc") + " -> " +
+                root.filePath("out/good2.ods"),
+            "Done: 3 files, 2 ok, 1 failed, 1 skipped.", "Failed:",
+            "  [2/3] failed  " + root.filePath("missing.ods") + ": the file does not exist"}));
     EXPECT_EQ(entries(root.filePath("out")), (QStringList{"good1.ods", "good2.ods"}));
     EXPECT_EQ(sheetTexts(root.filePath("out/good2.ods"))[0],
               (QStringList{"pear pie", "pear", "pear"}));

@@ -138,19 +138,20 @@ TEST_F(Batch, WalksFoldersAsTheFolderScanDoesAndReportsEveryEntryOnOneLine) {
                           "--replace", "z", "--output", path("out")});
 
     EXPECT_EQ(code, BatchSomeFailed);
-    EXPECT_EQ(
-        outLines(),
-        (QStringList{"skipped " + path("in/odd?folder/") +
-                         ": the folder's name holds a control character or \"?\", so it was not "
-                         "searched",
-                     "skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
-                     "ok      " + path("single.sdc") + " -> " + path("out/single.ods"),
-                     "ok      " + path("in/b.ods") + " -> " + path("out/b.ods"),
-                     "ok      " + path("in/new\\nline\\tand\\x01.ods") + " -> " +
-                         path("out/new\\nline\\tand\\x01.ods"),
-                     "failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken",
-                     "ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods"),
-                     "Done: 5 files, 4 ok, 1 failed, 2 skipped."}));
+    EXPECT_EQ(outLines(),
+              (QStringList{
+                  "skipped " + path("in/odd?folder/") +
+                      ": the folder's name holds a control character or \"?\", so it was not "
+                      "searched",
+                  "skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
+                  "[1/5] ok      " + path("single.sdc") + " -> " + path("out/single.ods"),
+                  "[2/5] ok      " + path("in/b.ods") + " -> " + path("out/b.ods"),
+                  "[3/5] ok      " + path("in/new\\nline\\tand\\x01.ods") + " -> " +
+                      path("out/new\\nline\\tand\\x01.ods"),
+                  "[4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken",
+                  "[5/5] ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods"),
+                  "Done: 5 files, 4 ok, 1 failed, 2 skipped.",
+                  "Failed:", "  [4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken"}));
     EXPECT_TRUE(errText.isEmpty());
     EXPECT_EQ(waits, (QList<double>{0, 0, 0, 0, 0}));
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
@@ -171,13 +172,18 @@ TEST_F(Batch, AFileArgumentThatCannotBeProcessedFailsAndTheOthersGoOn) {
     EXPECT_EQ(code, BatchSomeFailed);
     EXPECT_EQ(
         outLines(),
-        (QStringList{"ok      " + path("good1.ods") + " -> " + path("out/good1.ods"),
-                     "failed  " + path("missing.ods") + ": the file does not exist",
-                     "failed  " + path("empty.ods") + ": the file is empty",
-                     "failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
-                         path("gone.ods") + ", which is missing)",
-                     "ok      " + path("good2.ods") + " -> " + path("out/good2.ods"),
-                     "Done: 5 files, 2 ok, 3 failed."}));
+        (QStringList{
+            "[1/5] ok      " + path("good1.ods") + " -> " + path("out/good1.ods"),
+            "[2/5] failed  " + path("missing.ods") + ": the file does not exist",
+            "[3/5] failed  " + path("empty.ods") + ": the file is empty",
+            "[4/5] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
+                path("gone.ods") + ", which is missing)",
+            "[5/5] ok      " + path("good2.ods") + " -> " + path("out/good2.ods"),
+            "Done: 5 files, 2 ok, 3 failed.",
+            "Failed:", "  [2/5] failed  " + path("missing.ods") + ": the file does not exist",
+            "  [3/5] failed  " + path("empty.ods") + ": the file is empty",
+            "  [4/5] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
+                path("gone.ods") + ", which is missing)"}));
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
 }
 
@@ -190,25 +196,26 @@ TEST_F(Batch, InputsAreNeverWrittenUnlessInPlaceIsGiven) {
         "--output",        path("in")};
 
     EXPECT_EQ(run(arguments), BatchSomeFailed);
+    const QStringList refused = {"[1/3] failed  " + path("in/a.xlsx") +
+                                     ": would overwrite the listed file " + path("in/a.ods"),
+                                 "[2/3] failed  " + path("in/a.ods") +
+                                     ": is in the output folder; use --in-place to replace it",
+                                 "[3/3] failed  " + path("in/b.ods") +
+                                     ": is in the output folder; use --in-place to replace it"};
     EXPECT_EQ(outLines(),
-              (QStringList{"failed  " + path("in/a.xlsx") + ": would overwrite the listed file " +
-                               path("in/a.ods"),
-                           "failed  " + path("in/a.ods") +
-                               ": is in the output folder; use --in-place to replace it",
-                           "failed  " + path("in/b.ods") +
-                               ": is in the output folder; use --in-place to replace it",
-                           "Done: 3 files, 0 ok, 3 failed."}));
+              (refused + QStringList{"Done: 3 files, 0 ok, 3 failed.", "Failed:", "  " + refused[0],
+                                     "  " + refused[1], "  " + refused[2]}));
     EXPECT_EQ(office.callsNamed("storeToURL").size(), 0);
     EXPECT_EQ(QDir(path("in")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"a.ods", "a.xlsx", "b.ods"}));
 
     outText.clear();
     EXPECT_EQ(run(arguments + QStringList{"--in-place"}), BatchSomeFailed);
-    EXPECT_EQ(outLines(), (QStringList{"failed  " + path("in/a.xlsx") +
-                                           ": would overwrite the listed file " + path("in/a.ods"),
-                                       "ok      " + path("in/a.ods") + " -> " + path("in/a.ods"),
-                                       "ok      " + path("in/b.ods") + " -> " + path("in/b.ods"),
-                                       "Done: 3 files, 2 ok, 1 failed."}));
+    EXPECT_EQ(
+        outLines(),
+        (QStringList{refused[0], "[2/3] ok      " + path("in/a.ods") + " -> " + path("in/a.ods"),
+                     "[3/3] ok      " + path("in/b.ods") + " -> " + path("in/b.ods"),
+                     "Done: 3 files, 2 ok, 1 failed.", "Failed:", "  " + refused[0]}));
     QFile b(path("in/b.ods"));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll().startsWith("loaded from "));
@@ -284,7 +291,7 @@ TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
 
     EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
               BatchAllDone);
-    EXPECT_EQ(outLines().first(), "ok      " + path("a.ods") + " -> " + path("out/a.ods") +
+    EXPECT_EQ(outLines().first(), "[1/1] ok      " + path("a.ods") + " -> " + path("out/a.ods") +
                                       " (processed again after the office died: The office died "
                                       "storing " +
                                       path("out/a.ods") + ".)");

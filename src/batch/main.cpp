@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -23,16 +24,24 @@ int main(int argc, char* argv[]) {
         return tess::BatchCannotStart;
     }
 
+    // The office of a run with one worker; it starts only when first used.
     std::unique_ptr<tess::OfficeBridge> office;
     if (!options.help && !options.version)
         office = tess::createOfficeBridge();
     tess::BatchEnvironment environment;
     environment.office = office.get();
+    environment.newOffice = [] {
+        return std::shared_ptr<tess::OfficeBridge>(tess::createOfficeBridge());
+    };
+    environment.cores = QThread::idealThreadCount();
     environment.out = &out;
     environment.err = &err;
+    environment.progress = stderr;
     environment.wait = tess::WaitSeconds;
     if (options.verbose)
-        if (auto* libreOffice = dynamic_cast<tess::uno::LibreOfficeBridge*>(office.get()))
-            environment.officeProcessId = [libreOffice] { return libreOffice->officeProcessId(); };
+        environment.officeProcessId = [](tess::OfficeBridge& bridge) -> qint64 {
+            auto* libreOffice = dynamic_cast<tess::uno::LibreOfficeBridge*>(&bridge);
+            return libreOffice ? libreOffice->officeProcessId() : 0;
+        };
     return tess::runBatch(options, environment);
 }

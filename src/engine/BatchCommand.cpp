@@ -5,9 +5,14 @@
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
 #include "core/ProgramVersion.h"
+#include "engine/BatchReporter.h"
+#include "engine/FileListSource.h"
 #include "engine/LineEscape.h"
+#include "engine/ParallelRun.h"
+#include "engine/ProgressLine.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
+#include "engine/RunReport.h"
 #include "engine/RunSummary.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderWalk.h"
@@ -21,6 +26,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
 
 namespace tess {
@@ -59,33 +65,6 @@ private:
     const BatchOptions& options_;
     QStringList files_;
     QList<FindReplaceSet> sets_;
-};
-
-// One line per file; the first failure of a file is its reason.
-class BatchPrinter : public RunObserver {
-public:
-    BatchPrinter(const BatchEnvironment& environment) : env_(environment) {}
-
-    void stepFailed(int, std::exception_ptr) override {}
-    void fileDone(int done, int total, const FileOutcome& outcome) override {
-        QTextStream& out = *env_.out;
-        const QString path = lineText(outcome.path);
-        if (outcome.ok())
-            out << "ok      " << path << " -> " << lineText(outcome.outputPath);
-        else
-            out << "failed  " << path << ": "
-                << EscapeForLine(outcome.failures.isEmpty() ? QStringLiteral("not written")
-                                                            : outcome.failures.first().description);
-        if (outcome.retried)
-            out << " (processed again after the office died: " << EscapeForLine(outcome.retryReason)
-                << ")";
-        if (env_.officeProcessId)
-            out << " [" << done << "/" << total << ", office pid " << env_.officeProcessId() << "]";
-        out << Qt::endl;
-    }
-
-private:
-    const BatchEnvironment& env_;
 };
 
 // Rare failures of the folder walk, told on the error stream.
@@ -146,6 +125,7 @@ QStringList spreadsheetExtensions() {
 QString batchUsage() {
     return QStringLiteral(
         "Usage: tessaline-batch [options] FILE|FOLDER...\n"
+        "       tessaline-batch [options] --files-from LIST [FILE|FOLDER...]\n"
         "Replaces text in spreadsheets through LibreOffice and stores every file as\n"
         "OpenDocument (.ods) in the output folder. Folders are searched, subfolders\n"
         "included, for .ods, .ots, .sdc, .sxc and .stc files, as the window's folder\n"
@@ -160,6 +140,17 @@ QString batchUsage() {
         "  --in-place                  let a copy replace its own input (an .ods file\n"
         "                              in the output folder); without it that file fails\n"
         "  --pause SECONDS             wait after loading each file (default 0)\n"
+        "  --jobs N                    offices at work at once (default: one per\n"
+        "                              processor core, at most 8)\n"
+        "  --files-from LIST           also take the files and folders listed in LIST,\n"
+        "                              one a line (- reads them from standard input)\n"
+        "  --null                      the names in LIST end with NUL, not a line feed\n"
+        "  --shard K/N                 sort all files by path, split them into N parts\n"
+        "                              (every Nth file) and process part K only\n"
+        "  --report FILE               write one JSON object per file, and the totals,\n"
+        "                              to FILE, in list order\n"
+        "  --quiet                     no progress line, no lines for files that went\n"
+        "                              through; failures and the summary are printed\n"
         "  --verbose                   show the office's process id on every line\n"
         "  --help                      show this text\n"
         "  --version                   show the version\n"
@@ -169,9 +160,11 @@ QString batchUsage() {
         "file fails and the run goes on, as does a file argument that is missing,\n"
         "cannot be read or is empty. A set whose find text is empty is skipped.\n"
         "\n"
-        "Prints one line per file (\"ok\", \"failed\" with the reason, or \"skipped\" for\n"
-        "a name that cannot be read), control characters in names written as \\n, \\t\n"
-        "or \\xNN, and a summary. Exit code 0 when every file went through, 1 when a\n"
+        "Prints one line per file as it finishes, headed by its place in the list\n"
+        "(\"[17/200] ok\", \"failed\" with the reason, or \"skipped\" for a name that\n"
+        "cannot be read), control characters in names written as \\n, \\t or \\xNN,\n"
+        "a progress line on a terminal, and a summary that lists the failed files in\n"
+        "list order. Exit code 0 when every file went through, 1 when a\n"
         "file failed or was skipped, 2 when the run could not start (bad options, no\n"
         "output folder, no files, no office).\n");
 }
@@ -223,6 +216,30 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
             options.inPlace = true;
         } else if (argument == QLatin1String("--verbose")) {
             options.verbose = true;
+        } else if (argument == QLatin1String("--quiet")) {
+            options.quiet = true;
+        } else if (argument == QLatin1String("--jobs")) {
+            const QString text = value();
+            bool isNumber = false;
+            options.jobs = text.toInt(&isNumber);
+            if (!isNumber || options.jobs < 1 || options.jobs > MaxJobs)
+                throw Failure(usageError(QStringLiteral("--jobs needs a number from 1 to %1, "
+                                                        "not \"%2\"")
+                                             .arg(MaxJobs)
+                                             .arg(text)));
+        } else if (argument == QLatin1String("--report")) {
+            options.reportFile = value();
+        } else if (argument == QLatin1String("--files-from")) {
+            options.filesFrom = value();
+        } else if (argument == QLatin1String("--null")) {
+            options.nullSeparated = true;
+        } else if (argument == QLatin1String("--shard")) {
+            const QString text = value();
+            try {
+                options.shard = parseShard(text);
+            } catch (const Failure& failure) {
+                throw Failure(usageError(failure.description()));
+            }
         } else if (argument == QLatin1String("--")) {
             options.inputs << arguments.mid(i + 1);
             break;
@@ -248,7 +265,9 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
         throw Failure(usageError(QStringLiteral("The separator must not be empty")));
     if (options.output.isEmpty())
         throw Failure(usageError(QStringLiteral("--output is missing")));
-    if (options.inputs.isEmpty())
+    if (options.nullSeparated && options.filesFrom.isEmpty())
+        throw Failure(usageError(QStringLiteral("--null belongs to --files-from")));
+    if (options.inputs.isEmpty() && options.filesFrom.isEmpty())
         throw Failure(usageError(QStringLiteral("No files or folders given")));
     return options;
 }
@@ -284,6 +303,42 @@ BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs) {
     return collected;
 }
 
+int batchJobs(const BatchOptions& options, const BatchEnvironment& env, qsizetype files) {
+    if (!env.newOffice)
+        return 1;
+    const int wanted = options.jobs > 0 ? options.jobs : std::clamp(env.cores, 1, MaxDefaultJobs);
+    return int(std::clamp<qsizetype>(files, 1, wanted));
+}
+
+namespace {
+
+// What the run covers: the arguments and the --files-from list, folders
+// walked; with --shard, this run's part of all of them, sorted. Names that
+// cannot be read are told by the first part only, so that the parts together
+// tell each once.
+BatchFiles batchFiles(const BatchOptions& options, Dialogs& dialogs) {
+    QStringList inputs = options.inputs;
+    QList<QByteArray> undecodable;
+    if (!options.filesFrom.isEmpty()) {
+        const FileList list =
+            splitFileList(readFileListSource(options.filesFrom), options.nullSeparated);
+        inputs << list.paths;
+        undecodable = list.undecodable;
+    }
+    BatchFiles collected = collectBatchFiles(inputs, dialogs);
+    collected.skippedNames = undecodable + collected.skippedNames;
+    if (!options.shard.isWhole()) {
+        if (collected.files.isEmpty() && collected.skippedNames.isEmpty())
+            throw Failure(QStringLiteral("No spreadsheet files were found."));
+        collected.files = filesOfShard(sortedForShards(collected.files), options.shard);
+        if (options.shard.part != 1)
+            collected.skippedNames.clear();
+    }
+    return collected;
+}
+
+} // namespace
+
 int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     QTextStream& out = *env.out;
     QTextStream& err = *env.err;
@@ -298,40 +353,74 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     BatchOptions options = givenOptions;
     BatchFiles collected;
     QList<FindReplaceSet> sets;
+    std::unique_ptr<RunReport> report;
+    int jobs = 1;
     try {
         if (!FolderExists(options.output))
             throw Failure(QStringLiteral("The output folder %1 does not exist.")
                               .arg(QDir::toNativeSeparators(options.output)));
         options.output = QDir::toNativeSeparators(QFileInfo(options.output).absoluteFilePath());
         BatchDialogs dialogs(err);
-        collected = collectBatchFiles(options.inputs, dialogs);
-        if (collected.files.isEmpty() && collected.skippedNames.isEmpty())
+        collected = batchFiles(options, dialogs);
+        if (collected.files.isEmpty() && collected.skippedNames.isEmpty() &&
+            options.shard.isWhole())
             throw Failure(QStringLiteral("No spreadsheet files were found."));
         sets = readSets(options);
-        if (!collected.files.isEmpty()) {
+        jobs = batchJobs(options, env, collected.files.size());
+        // A parallel run's workers each reach their own office before their
+        // first file; one office is reached here.
+        if (!collected.files.isEmpty() && jobs == 1) {
             if (!env.office)
                 throw Failure(QStringLiteral("The office suite is not available: no office "
                                              "bridge was set up."));
             if (!env.office->serviceManager())
                 throw Failure(QStringLiteral("The office suite could not be reached."));
         }
+        if (!options.reportFile.isEmpty())
+            report = std::make_unique<RunReport>(options.reportFile);
     } catch (...) {
         err << "tessaline-batch: " << EscapeForLine(describeException(std::current_exception()))
             << Qt::endl;
         return BatchCannotStart;
     }
 
+    ProgressDisplay progress(env.progress, !options.quiet);
     for (const QByteArray& name : std::as_const(collected.skippedNames))
         out << "skipped " << EscapeNameBytes(name) << ": " << skippedNameReason(name) << Qt::endl;
+
+    BatchReporter::Settings settings;
+    settings.out = &out;
+    settings.quiet = options.quiet;
+    settings.progress = &progress;
+    settings.report = report.get();
+    if (options.verbose && env.officeProcessId && env.office)
+        settings.officeProcessId = [&env] { return env.officeProcessId(*env.office); };
+    BatchReporter reporter(settings);
 
     QList<FileOutcome> outcomes;
     if (!collected.files.isEmpty()) {
         BatchInputs inputs(options, collected.files, sets);
-        BatchPrinter printer(env);
-        ReplacementRun run(env.office, inputs, printer);
-        run.setPause(options.pauseSeconds, env.wait);
-        outcomes = run.run();
+        if (jobs == 1) {
+            ReplacementRun run(env.office, inputs, reporter);
+            run.setPause(options.pauseSeconds, env.wait);
+            outcomes = run.run();
+        } else {
+            ParallelRun run(jobs, env.newOffice, inputs, reporter);
+            run.setPause(options.pauseSeconds, env.wait);
+            if (options.verbose && env.officeProcessId)
+                run.setAfterFile([&env](OfficeBridge& office, FileOutcome& outcome) {
+                    outcome.officeProcessId = env.officeProcessId(office);
+                });
+            try {
+                outcomes = run.run();
+            } catch (const Failure& failure) {
+                progress.clear();
+                err << "tessaline-batch: " << EscapeForLine(failure.description()) << Qt::endl;
+                return BatchCannotStart;
+            }
+        }
     }
+    progress.clear();
     for (const SkippedSet& set : skippedSetsOf(outcomes)) {
         if (set.tab == 0)
             out << "skipped --find: the find text is empty, so nothing was replaced" << Qt::endl;
@@ -340,17 +429,11 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
                 << ": its find text is empty" << Qt::endl;
     }
 
-    qsizetype failed = 0;
-    for (const FileOutcome& outcome : outcomes)
-        if (!outcome.ok())
-            ++failed;
     const qsizetype skipped = collected.skippedNames.size();
-    out << "Done: " << outcomes.size() << (outcomes.size() == 1 ? " file, " : " files, ")
-        << outcomes.size() - failed << " ok, " << failed << " failed";
-    if (skipped > 0)
-        out << ", " << skipped << " skipped";
-    out << "." << Qt::endl;
-    return failed == 0 && skipped == 0 ? BatchAllDone : BatchSomeFailed;
+    bool failed = !reporter.finish(outcomes, skipped, err) || skipped > 0;
+    for (const FileOutcome& outcome : outcomes)
+        failed |= !outcome.ok();
+    return failed ? BatchSomeFailed : BatchAllDone;
 }
 
 } // namespace tess

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "engine/Shard.h"
+
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 class QTextStream;
 
@@ -26,7 +30,18 @@ struct BatchOptions {
     bool verbose = false;
     bool help = false;
     bool version = false;
+    int jobs = 0;               // offices at work at once; 0: one per core, at most MaxDefaultJobs
+    QString reportFile;         // --report: one JSON object per file, then the totals
+    QString filesFrom;          // --files-from: a list of paths, "-" for standard input
+    bool nullSeparated = false; // the list's names end with NUL, not a line feed
+    Shard shard;                // the part of the sorted list this run takes
+    bool quiet = false;         // no progress line, no lines for files that went through
 };
+
+// The default number of offices: one per core, at most this many.
+constexpr int MaxDefaultJobs = 8;
+// The most offices --jobs accepts.
+constexpr int MaxJobs = 64;
 
 // Reads the command line (without the program name). Throws tess::Failure
 // with a one-line explanation when it makes no sense.
@@ -58,12 +73,26 @@ BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs);
 // What the command needs from outside: the office, where to print, and
 // optionally the pause routine and the office's process id for --verbose.
 struct BatchEnvironment {
+    // The office of a run with one worker.
     OfficeBridge* office = nullptr;
+    // Makes the office of one worker of a parallel run (called on the
+    // worker's thread, which also releases it); without it a run has one
+    // worker.
+    std::function<std::shared_ptr<OfficeBridge>()> newOffice;
+    // The number of processor cores, for the default of --jobs.
+    int cores = 1;
     QTextStream* out = nullptr;
     QTextStream* err = nullptr;
+    // Where the progress line goes when it is a terminal (standard error).
+    std::FILE* progress = nullptr;
     std::function<void(double)> wait;
-    std::function<qint64()> officeProcessId;
+    // For --verbose: the process id of an office.
+    std::function<qint64(OfficeBridge&)> officeProcessId;
 };
+
+// How many workers, each with an office, a run of `files` files gets: --jobs,
+// or one per core and at most MaxDefaultJobs, never more than there are files.
+int batchJobs(const BatchOptions& options, const BatchEnvironment& environment, qsizetype files);
 
 // Exit codes.
 constexpr int BatchAllDone = 0;

@@ -77,12 +77,14 @@ bool OutputGuard::sameFile(const QString& a, const QString& b) {
 }
 
 bool OutputGuard::replacesItself(const QString& path, const QString& outputPath) {
+    const std::lock_guard lock(mutex_);
     return nameOf(path).compare(nameOf(outputPath), Qt::CaseInsensitive) == 0 &&
            sameFile(path, outputPath);
 }
 
 QString OutputGuard::refusal(const QString& path, const QString& outputPath,
                              const QStringList& listed) {
+    const std::lock_guard lock(mutex_);
     const QString outputKey = key(outputPath);
     QString earlier = writtenKeys_.value(outputKey);
     if (earlier.isNull()) {
@@ -110,6 +112,7 @@ QString OutputGuard::refusal(const QString& path, const QString& outputPath,
 }
 
 void OutputGuard::written(const QString& path, const QString& outputPath) {
+    const std::lock_guard lock(mutex_);
     writtenKeys_.insert(key(outputPath), path);
     const QByteArray identity = FileIdentity(outputPath);
     if (!identity.isEmpty())

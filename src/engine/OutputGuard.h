@@ -3,13 +3,15 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 namespace tess {
 
 // Keeps one run from storing a processed copy over what it must not lose: a
 // copy this run has already written, or a file that is itself on the list
 // (it would be gone before it is read, or its result would be lost). A
-// file's copy may replace the file itself when the run allows it.
+// file's copy may replace the file itself when the run allows it. The
+// workers of a parallel run share one guard: each call is answered whole.
 class OutputGuard {
 public:
     explicit OutputGuard(bool mayReplaceInputs = true) : mayReplaceInputs_(mayReplaceInputs) {}
@@ -30,6 +32,7 @@ private:
     QString key(const QString& path);
     bool sameFile(const QString& a, const QString& b);
 
+    std::recursive_mutex mutex_;
     bool mayReplaceInputs_;
     QHash<QString, QString> folders_;       // folder as written -> resolved
     QHash<QString, QString> writtenKeys_;   // key of a written copy -> its listed file

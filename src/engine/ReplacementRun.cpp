@@ -12,6 +12,7 @@
 #include "office/OfficeBridge.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace tess {
 
@@ -63,6 +64,12 @@ struct ReplacementRun::Attempt {
         return ref;
     }
 };
+
+QString FileOutcome::failureReason() const {
+    if (!failures.isEmpty())
+        return failures.first().description;
+    return written ? QString() : QStringLiteral("not written");
+}
 
 ReplacementRun::ReplacementRun(OfficeBridge* office, RunInputs& inputs, RunObserver& observer)
     : office_(office), inputs_(inputs), observer_(observer) {}
@@ -146,7 +153,7 @@ bool ReplacementRun::check(int label, const std::function<bool()>& condition) {
 }
 
 QList<FileOutcome> ReplacementRun::run() {
-    guard_ = std::make_unique<OutputGuard>(inputs_.mayReplaceInputs());
+    guard_ = std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
     QList<FileOutcome> outcomes;
     int total = 0;
     step(110, [&] { total = inputs_.fileCount(); });
@@ -154,16 +161,25 @@ QList<FileOutcome> ReplacementRun::run() {
     for (int position = 1; position <= total; ++position) {
         if (inputs_.stopRequested())
             break;
-        FileOutcome outcome;
-        outcome.position = position;
-        current_ = &outcome;
-        fileReported_ = false;
-        processFile();
-        current_ = nullptr;
-        outcomes.append(outcome);
-        observer_.fileDone(position, total, outcome);
+        outcomes.append(processOne(position));
+        observer_.fileDone(position, total, outcomes.last());
     }
     return outcomes;
+}
+
+FileOutcome ReplacementRun::processOne(int position) {
+    if (!guard_)
+        guard_ = std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
+    QElapsedTimer timer;
+    timer.start();
+    FileOutcome outcome;
+    outcome.position = position;
+    current_ = &outcome;
+    fileReported_ = false;
+    processFile();
+    current_ = nullptr;
+    outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return outcome;
 }
 
 void ReplacementRun::processFile() {
@@ -186,6 +202,7 @@ void ReplacementRun::processFile() {
             held_.clear();
             outcome.failures.resize(failuresBefore);
             outcome.skippedSets.clear();
+            outcome.route.clear();
             outcome.written = false;
             outcome.replacedInput = false;
             outcome.sets.clear();
@@ -389,6 +406,8 @@ void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firs
         const OfficeRef& frame = state.needs(state.frame);
         office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),
                                  0, args);
+        if (current_)
+            current_->route = QStringLiteral("dispatch");
     });
     if (!dispatched)
         return;

@@ -45,9 +45,15 @@ struct FileOutcome {
     QList<BrokenFormula> brokenFormulas; // the first MaxListedBrokenFormulas
     qint64 brokenFormulaCount = 0;       // all of them
     QStringList uncheckedReasons;        // checks or counts the office refused, and why
+    QString route;              // how the replacements were made ("dispatch"); empty when none was
+    double seconds = 0;         // the time the file took
+    int worker = 0;             // which worker of a parallel run, from 1 (0: the only one)
+    qint64 officeProcessId = 0; // the worker's office after the file, when noted
 
     bool ok() const { return failures.isEmpty() && (written || dryRun); }
     bool hasWarnings() const;
+    // Why the file failed: its first failure, or that nothing was written.
+    QString failureReason() const;
 };
 
 // Told about a run as it goes.
@@ -89,6 +95,12 @@ public:
 
     // Processes every file; returns their outcomes in list order.
     QList<FileOutcome> run();
+
+    // Processes the file at one position of the list (1-based) and tells the
+    // observer everything but fileDone: for a worker that is handed files
+    // one at a time. Runs that share a list share their output guard.
+    FileOutcome processOne(int position);
+    void shareOutputGuard(std::shared_ptr<OutputGuard> guard) { guard_ = std::move(guard); }
 
     // The labels of the statements of one file.
     enum Label {
@@ -151,7 +163,7 @@ private:
     RunObserver& observer_;
     double pauseSeconds_ = 0;
     std::function<void(double)> wait_;
-    std::unique_ptr<OutputGuard> guard_;
+    std::shared_ptr<OutputGuard> guard_;
     FileOutcome* current_ = nullptr;
     Attempt* attempt_ = nullptr; // the attempt under way, if any
     QList<StepFailure> held_;    // failures of an attempt that may yet be retried

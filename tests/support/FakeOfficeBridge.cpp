@@ -295,6 +295,9 @@ OfficeRef FakeOfficeBridge::loadComponentFromURL(const OfficeRef& desktop, const
           {nameOf(desktop), url, targetFrame, typed(searchFlags)}, args);
     expect(desktop, QStringLiteral("Desktop"));
     const QString path = localFile(url);
+    if (const auto refusal = refusedLoads_.constFind(QFileInfo(path).fileName());
+        refusal != refusedLoads_.cend())
+        throw Failure(*refusal);
     if (!QFileInfo(path).isFile())
         throw Failure(QStringLiteral("%1 could not be loaded: no such file")
                           .arg(QDir::toNativeSeparators(path)));

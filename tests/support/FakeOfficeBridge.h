@@ -65,6 +65,12 @@ public:
     void failCall(const QString& name, int nth, Fault fault = Fault::Failure,
                   const QString& description = QString(), bool writeFirst = false);
 
+    // Makes every load of a file of this name fail with the description,
+    // whichever call it is (for runs whose order of calls is not fixed).
+    void refuseToLoad(const QString& fileName, const QString& description) {
+        refusedLoads_.insert(fileName, description);
+    }
+
     const QList<Call>& calls() const { return calls_; }
     QStringList callNames() const;
     QStringList callTexts() const;
@@ -120,10 +126,11 @@ private:
     QList<std::shared_ptr<Object>> documents_;
     int generation_ = 0;
     bool alive_ = false;
-    QHash<QString, int> made_;           // objects made, per kind
-    QHash<QString, int> counts_;         // calls made, per name
-    QHash<QString, Workbook> workbooks_; // by the local path they load from
-    QHash<QString, Workbook> stored_;    // by the local path they were stored to
+    QHash<QString, int> made_;             // objects made, per kind
+    QHash<QString, int> counts_;           // calls made, per name
+    QHash<QString, Workbook> workbooks_;   // by the local path they load from
+    QHash<QString, Workbook> stored_;      // by the local path they were stored to
+    QHash<QString, QString> refusedLoads_; // file name -> description
 };
 
 // A property record as text: Name=value:type.

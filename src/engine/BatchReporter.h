@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/ProgressLine.h"
+#include "engine/ReplacementRun.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <functional>
+#include <memory>
+
+class QTextStream;
+
+namespace tess {
+
+class OfficeBridge;
+class RunReport;
+
+// What tessaline-batch tells while a run goes and when it ends: one result
+// line per file as it finishes ("[17/200] ok      in -> out"), the progress
+// line on a terminal, the --report file, and the summary in list order.
+class BatchReporter : public RunObserver {
+public:
+    struct Settings {
+        QTextStream* out = nullptr;
+        bool quiet = false;                  // no lines for files that went through
+        ProgressDisplay* progress = nullptr; // may be inactive
+        RunReport* report = nullptr;         // may be absent
+        // For --verbose: the office's process id of a file whose outcome
+        // does not carry one (a run with one office).
+        std::function<qint64()> officeProcessId;
+    };
+
+    explicit BatchReporter(Settings settings);
+
+    void runStarted(int total) override;
+    void stepFailed(int, std::exception_ptr) override {}
+    void fileDone(int done, int total, const FileOutcome& outcome) override;
+
+    // The summary: totals (with the names skipped before the run), then
+    // every failed file in list order. Returns false when the report could
+    // not be finished (the reason is printed on err).
+    bool finish(const QList<FileOutcome>& outcomes, qsizetype skipped, QTextStream& err);
+
+    // One result line (without line feed).
+    static QString resultLine(const FileOutcome& outcome, int total);
+
+private:
+    void showProgress(int done);
+
+    Settings settings_;
+    QElapsedTimer clock_;
+    int total_ = 0;
+    int failed_ = 0;
+};
+
+} // namespace tess

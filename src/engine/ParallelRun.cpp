@@ -1,0 +1,299 @@
+#include "engine/ParallelRun.h"
+
+#include "core/Failure.h"
+#include "core/PathRoutines.h"
+#include "core/Procedure.h"
+#include "engine/OutputFiles.h"
+#include "engine/OutputGuard.h"
+#include "engine/RunInputs.h"
+#include "engine/WorkQueue.h"
+#include "office/OfficeBridge.h"
+
+#include <QDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+namespace tess {
+
+namespace {
+
+using Event = std::function<void()>;
+
+} // namespace
+
+// What the workers and the calling thread share, under one lock.
+class ParallelRun::Shared {
+public:
+    std::mutex mutex;
+    std::condition_variable workChanged;  // a file finished, or the run stopped
+    std::condition_variable eventsPosted; // something for the calling thread
+    std::optional<WorkQueue> queue;
+    std::deque<Event> events;
+    int workersRunning = 0;
+    int workersStarted = 0; // reached their office
+    QString startFailure;   // the last reason a worker could not
+    QList<FileOutcome> outcomes;
+    std::shared_ptr<OutputGuard> guard; // one for all workers
+
+    // The run's inputs are read by one thread at a time.
+    std::mutex inputsMutex;
+
+    void post(Event event) {
+        {
+            const std::lock_guard lock(mutex);
+            events.push_back(std::move(event));
+        }
+        eventsPosted.notify_one();
+    }
+};
+
+namespace {
+
+// A worker's view of the run's inputs: every read goes through the shared
+// lock; the events are handled by the calling thread, not by workers.
+class WorkerInputs : public RunInputs {
+    template <class Read> auto read(Read reading) -> decltype(reading()) {
+        const std::lock_guard lock(mutex_);
+        return reading();
+    }
+
+public:
+    WorkerInputs(RunInputs& inputs, std::mutex& mutex) : inputs_(inputs), mutex_(mutex) {}
+
+    int fileCount() override {
+        return read([&] { return inputs_.fileCount(); });
+    }
+    QString filePath(int position) override {
+        return read([&] { return inputs_.filePath(position); });
+    }
+    QString outputFolder() override {
+        return read([&] { return inputs_.outputFolder(); });
+    }
+    int selectedTab() override {
+        return read([&] { return inputs_.selectedTab(); });
+    }
+    QString singleFind() override {
+        return read([&] { return inputs_.singleFind(); });
+    }
+    QString singleReplace() override {
+        return read([&] { return inputs_.singleReplace(); });
+    }
+    int setCount() override {
+        return read([&] { return inputs_.setCount(); });
+    }
+    QString setFind(int index) override {
+        return read([&] { return inputs_.setFind(index); });
+    }
+    QString setReplace(int index) override {
+        return read([&] { return inputs_.setReplace(index); });
+    }
+    bool matchCase() override {
+        return read([&] { return inputs_.matchCase(); });
+    }
+    QStringList listedFiles() override {
+        return read([&] { return inputs_.listedFiles(); });
+    }
+    bool mayReplaceInputs() override {
+        return read([&] { return inputs_.mayReplaceInputs(); });
+    }
+
+private:
+    RunInputs& inputs_;
+    std::mutex& mutex_;
+};
+
+// Passes what a worker's run tells on to the calling thread.
+class WorkerObserver : public RunObserver {
+public:
+    WorkerObserver(RunObserver& observer, std::function<void(Event)> post)
+        : observer_(observer), post_(std::move(post)) {}
+
+    void stepFailed(int label, std::exception_ptr error) override {
+        post_([&observer = observer_, label, error] { observer.stepFailed(label, error); });
+    }
+    void retrying(const FileOutcome& outcome) override {
+        post_([&observer = observer_, outcome] { observer.retrying(outcome); });
+    }
+
+private:
+    RunObserver& observer_;
+    std::function<void(Event)> post_;
+};
+
+} // namespace
+
+ParallelRun::ParallelRun(int workers, OfficeMaker makeOffice, RunInputs& inputs,
+                         RunObserver& observer)
+    : workers_(std::max(1, workers)), makeOffice_(std::move(makeOffice)), inputs_(inputs),
+      observer_(observer), shared_(std::make_unique<Shared>()) {}
+
+ParallelRun::~ParallelRun() = default;
+
+void ParallelRun::setPause(double seconds, std::function<void(double)> wait) {
+    pauseSeconds_ = seconds;
+    wait_ = std::move(wait);
+}
+
+void ParallelRun::setAfterFile(std::function<void(OfficeBridge&, FileOutcome&)> afterFile) {
+    afterFile_ = std::move(afterFile);
+}
+
+QString ParallelRun::outputKey(const QString& outputPath) {
+    // Case folded everywhere: a file system may ignore case on any system,
+    // and holding back a file too many costs only a little parallelism.
+    return QDir::cleanPath(QDir::fromNativeSeparators(outputPath)).toCaseFolded();
+}
+
+QList<FileOutcome> ParallelRun::run() {
+    Shared& shared = *shared_;
+    int& total = total_;
+    try {
+        total = inputs_.fileCount();
+    } catch (...) {
+        observer_.stepFailed(110, std::current_exception());
+    }
+    observer_.runStarted(total);
+    if (total <= 0)
+        return {};
+
+    shared.queue.emplace(total, [this, &shared](int position) {
+        try {
+            const std::lock_guard lock(shared.inputsMutex);
+            const QString path = inputs_.filePath(position);
+            return outputKey(CollapseBackslashes(inputs_.outputFolder() + QDir::separator() +
+                                                 FinalOutputName(GetFileName(path))));
+        } catch (...) {
+            return QString(); // the file's own run reports what is wrong
+        }
+    });
+
+    shared.guard = std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
+    const int count = std::min(workers_, total);
+    shared.workersRunning = count;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int worker = 1; worker <= count; ++worker) {
+        threads.emplace_back(QThread::create([this, worker] { work(worker); }));
+        threads.back()->start();
+    }
+
+    for (;;) {
+        std::deque<Event> events;
+        bool finished = false;
+        {
+            std::unique_lock lock(shared.mutex);
+            shared.eventsPosted.wait_for(lock, std::chrono::milliseconds(100), [&] {
+                return !shared.events.empty() || shared.workersRunning == 0;
+            });
+            events.swap(shared.events);
+            finished = shared.workersRunning == 0;
+        }
+        for (Event& event : events)
+            event();
+        if (finished)
+            break;
+        inputs_.processEvents();
+        if (inputs_.stopRequested()) {
+            {
+                const std::lock_guard lock(shared.mutex);
+                shared.queue->stop();
+            }
+            shared.workChanged.notify_all();
+        }
+    }
+    for (auto& thread : threads)
+        thread->wait();
+    // Events posted after the last look, if any.
+    std::deque<Event> events;
+    {
+        const std::lock_guard lock(shared.mutex);
+        events.swap(shared.events);
+    }
+    for (Event& event : events)
+        event();
+
+    if (shared.workersStarted == 0)
+        throw Failure(shared.startFailure);
+    QList<FileOutcome> outcomes = shared.outcomes;
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const FileOutcome& a, const FileOutcome& b) { return a.position < b.position; });
+    return outcomes;
+}
+
+void ParallelRun::fileFinished(const FileOutcome& outcome) {
+    ++done_;
+    observer_.fileDone(done_, total_, outcome);
+}
+
+void ParallelRun::work(int worker) {
+    Shared& shared = *shared_;
+    const auto leave = [&shared] {
+        {
+            const std::lock_guard lock(shared.mutex);
+            --shared.workersRunning;
+        }
+        shared.eventsPosted.notify_one();
+    };
+
+    std::shared_ptr<OfficeBridge> office;
+    try {
+        office = makeOffice_ ? makeOffice_() : nullptr;
+        if (!office)
+            throw Failure(QStringLiteral("The office suite is not available: no office bridge "
+                                         "was set up."));
+        // Each worker reaches its office before it takes a file, so an office
+        // that cannot start costs no file.
+        if (!office->serviceManager())
+            throw Failure(QStringLiteral("The office suite could not be reached."));
+    } catch (...) {
+        const QString reason = describeException(std::current_exception());
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.startFailure = reason;
+        }
+        office.reset();
+        leave();
+        return;
+    }
+    {
+        const std::lock_guard lock(shared.mutex);
+        ++shared.workersStarted;
+    }
+
+    WorkerInputs inputs(inputs_, shared.inputsMutex);
+    WorkerObserver observer(observer_, [&shared](Event event) { shared.post(std::move(event)); });
+    ReplacementRun run(office.get(), inputs, observer);
+    run.setPause(pauseSeconds_, wait_);
+    run.shareOutputGuard(shared.guard);
+    for (;;) {
+        int position = 0;
+        {
+            std::unique_lock lock(shared.mutex);
+            shared.workChanged.wait(lock, [&] {
+                position = shared.queue->take();
+                return position != 0 || shared.queue->drained();
+            });
+        }
+        if (position == 0)
+            break;
+        FileOutcome outcome = run.processOne(position);
+        outcome.worker = worker;
+        if (afterFile_)
+            afterFile_(*office, outcome);
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.queue->finish(position);
+            shared.outcomes.append(outcome);
+        }
+        shared.workChanged.notify_all();
+        shared.post([this, outcome] { fileFinished(outcome); });
+    }
+    office.reset(); // the office ends on the thread that started it
+    leave();
+}
+
+} // namespace tess

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/ReplacementRun.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tess {
+
+class OfficeBridge;
+class RunInputs;
+
+// A replacement run shared by several workers, each a thread with an office
+// of its own, so that every rule of one office (deadlines, a fresh office
+// after a death with the file processed again, the planned restart) holds per
+// worker. Files are handed out in list order to whichever worker is free (see
+// WorkQueue for the one exception, which keeps collisions of output names
+// decided as one worker would decide them). The observer is told about
+// everything on the thread that called run(), files in the order they finish;
+// run() returns the outcomes in list order.
+class ParallelRun {
+public:
+    // Makes one worker's office; called on that worker's thread, and the
+    // office is released there too.
+    using OfficeMaker = std::function<std::shared_ptr<OfficeBridge>()>;
+
+    ParallelRun(int workers, OfficeMaker makeOffice, RunInputs& inputs, RunObserver& observer);
+    ~ParallelRun();
+
+    // As ReplacementRun::setPause; `wait` is called on the worker threads.
+    void setPause(double seconds, std::function<void(double)> wait);
+
+    // Called on a worker's thread after each of its files, with its office:
+    // the place to note anything about that office in the outcome.
+    void setAfterFile(std::function<void(OfficeBridge&, FileOutcome&)> afterFile);
+
+    // Processes the files. Throws tess::Failure with the last reason when no
+    // worker could reach its office, before any file was processed.
+    QList<FileOutcome> run();
+
+    // The key under which the run holds back files with one output path:
+    // the same file always gives the same key.
+    static QString outputKey(const QString& outputPath);
+
+private:
+    class Shared;
+    void work(int worker);
+    void fileFinished(const FileOutcome& outcome);
+
+    int workers_;
+    OfficeMaker makeOffice_;
+    RunInputs& inputs_;
+    RunObserver& observer_;
+    double pauseSeconds_ = 0;
+    std::function<void(double)> wait_;
+    std::function<void(OfficeBridge&, FileOutcome&)> afterFile_;
+    std::unique_ptr<Shared> shared_;
+    int total_ = 0;
+    int done_ = 0;
+};
+
+} // namespace tess

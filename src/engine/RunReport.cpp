@@ -1,0 +1,150 @@
+#include "engine/RunReport.h"
+
+#include "core/Failure.h"
+#include "engine/ReplacementRun.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cmath>
+
+namespace tess {
+
+namespace {
+
+QJsonValue nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Milliseconds are enough and keep the lines short.
+double roundedSeconds(double seconds) {
+    return std::round(seconds * 1000.0) / 1000.0;
+}
+
+} // namespace
+
+ReportRecord& ReportRecord::add(const QString& key, const QJsonValue& value) {
+    for (auto& field : fields_)
+        if (field.first == key) {
+            field.second = value;
+            return *this;
+        }
+    fields_.append({key, value});
+    return *this;
+}
+
+QJsonValue ReportRecord::value(const QString& key) const {
+    for (const auto& field : fields_)
+        if (field.first == key)
+            return field.second;
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QStringList ReportRecord::keys() const {
+    QStringList keys;
+    for (const auto& field : fields_)
+        keys << field.first;
+    return keys;
+}
+
+QByteArray ReportRecord::toJson() const {
+    // QJsonObject would sort the keys; each key and value is written through
+    // a one-element array instead, which takes care of the escaping.
+    const auto json = [](const QJsonValue& value) {
+        const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        return array.mid(1, array.size() - 2);
+    };
+    QByteArray line = "{";
+    for (const auto& [key, value] : fields_) {
+        if (line.size() > 1)
+            line += ',';
+        line += json(key) + ':' + json(value);
+    }
+    return line + '}';
+}
+
+ReportRecord fileRecord(const FileOutcome& outcome) {
+    ReportRecord record;
+    record.add(QStringLiteral("type"), QStringLiteral("file"))
+        .add(QStringLiteral("position"), outcome.position)
+        .add(QStringLiteral("input"), nativePath(outcome.path))
+        .add(QStringLiteral("output"),
+             outcome.written ? nativePath(outcome.outputPath) : QJsonValue(QJsonValue::Null))
+        .add(QStringLiteral("status"),
+             outcome.ok() ? QStringLiteral("ok") : QStringLiteral("failed"))
+        .add(QStringLiteral("reason"),
+             outcome.ok() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.failureReason()))
+        .add(QStringLiteral("seconds"), roundedSeconds(outcome.seconds))
+        .add(QStringLiteral("retried"), outcome.retried);
+    if (outcome.retried)
+        record.add(QStringLiteral("retryReason"), outcome.retryReason);
+    record.add(QStringLiteral("route"),
+               outcome.route.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.route));
+    return record;
+}
+
+ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds) {
+    int ok = 0;
+    int retried = 0;
+    for (const FileOutcome& outcome : outcomes) {
+        ok += outcome.ok() ? 1 : 0;
+        retried += outcome.retried ? 1 : 0;
+    }
+    ReportRecord record;
+    record.add(QStringLiteral("type"), QStringLiteral("totals"))
+        .add(QStringLiteral("files"), int(outcomes.size()))
+        .add(QStringLiteral("ok"), ok)
+        .add(QStringLiteral("failed"), int(outcomes.size()) - ok)
+        .add(QStringLiteral("retried"), retried)
+        .add(QStringLiteral("seconds"), roundedSeconds(seconds));
+    return record;
+}
+
+QList<FileOutcome> ListOrder::take(const FileOutcome& outcome) {
+    waiting_.insert(outcome.position, outcome);
+    QList<FileOutcome> ready;
+    for (auto next = waiting_.find(next_); next != waiting_.end(); next = waiting_.find(next_)) {
+        ready << next.value();
+        waiting_.erase(next);
+        ++next_;
+    }
+    return ready;
+}
+
+QList<FileOutcome> ListOrder::rest() {
+    QList<FileOutcome> rest = waiting_.values();
+    waiting_.clear();
+    return rest;
+}
+
+RunReport::RunReport(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Failure(QStringLiteral("The report file %1 could not be written: %2.")
+                          .arg(QDir::toNativeSeparators(path), file_.errorString()));
+}
+
+RunReport::~RunReport() = default;
+
+void RunReport::fileDone(const FileOutcome& outcome) {
+    for (const FileOutcome& next : order_.take(outcome))
+        write(fileRecord(next));
+}
+
+void RunReport::finish(const QList<FileOutcome>& outcomes, double seconds) {
+    for (const FileOutcome& next : order_.rest())
+        write(fileRecord(next));
+    write(totalsRecord(outcomes, seconds));
+    file_.close();
+    if (!failure_.isEmpty())
+        throw Failure(failure_);
+}
+
+void RunReport::write(const ReportRecord& record) {
+    if (!failure_.isEmpty())
+        return;
+    if (file_.write(record.toJson() + '\n') < 0 || !file_.flush())
+        failure_ = QStringLiteral("The report file %1 could not be written: %2.")
+                       .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString());
+}
+
+} // namespace tess

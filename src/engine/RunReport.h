@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+namespace tess {
+
+struct FileOutcome;
+
+// One JSON object on one line, its fields in the order they were added (a
+// person reading the report sees position and input first).
+class ReportRecord {
+public:
+    ReportRecord& add(const QString& key, const QJsonValue& value);
+    QJsonValue value(const QString& key) const;
+    QStringList keys() const;
+    // The object as compact JSON, without the line feed.
+    QByteArray toJson() const;
+
+private:
+    QList<QPair<QString, QJsonValue>> fields_;
+};
+
+// The record of one file: "type" "file", position, input, output (null when
+// nothing was written), status ("ok" or "failed"), reason (null when ok),
+// seconds, retried (and retryReason when it was), route (null when no
+// replacement was made).
+ReportRecord fileRecord(const FileOutcome& outcome);
+
+// The closing record: "type" "totals", files, ok, failed, retried, seconds.
+ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds);
+
+// Hands outcomes on in list order, whatever order they finish in: an outcome
+// is held back until every earlier position has been handed on.
+class ListOrder {
+public:
+    // Takes one finished outcome; returns the outcomes that are now next in
+    // the list, in order (possibly none).
+    QList<FileOutcome> take(const FileOutcome& outcome);
+    // Everything still held back, in list order (a run that stopped early
+    // leaves gaps).
+    QList<FileOutcome> rest();
+
+private:
+    int next_ = 1;
+    QMap<int, FileOutcome> waiting_;
+};
+
+// The --report file: one record per file in list order, written as soon as
+// all earlier files are through, then the totals. Every line is flushed when
+// written, so a run that is cut short leaves complete lines.
+class RunReport {
+public:
+    // Creates (or empties) the file. Throws tess::Failure when it cannot.
+    explicit RunReport(const QString& path);
+    ~RunReport();
+
+    void fileDone(const FileOutcome& outcome);
+    // Writes the files still held back and the totals. Throws tess::Failure
+    // when the file cannot be written.
+    void finish(const QList<FileOutcome>& outcomes, double seconds);
+
+private:
+    void write(const ReportRecord& record);
+
+    QFile file_;
+    ListOrder order_;
+    QString failure_; // the first write that failed
+};
+
+} // namespace tess

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tess {
+
+// One part of a file list split over several machines: part `part` of
+// `parts` (both counted from 1).
+struct Shard {
+    int part = 1;
+    int parts = 1;
+
+    bool isWhole() const { return parts == 1; }
+    bool operator==(const Shard&) const = default;
+};
+
+// Reads "K/N" with 1 <= K <= N. Throws tess::Failure with a one-line reason
+// when the text is not such a pair.
+Shard parseShard(const QString& text);
+
+// The files of one part: the list is split by position, round the parts in
+// turn (entry i, counted from 0, belongs to part i mod N + 1), so that every
+// part gets files from every stretch of the list and the parts differ in size
+// by one file at most. Machines that see the same sorted list pick disjoint
+// parts that together make the whole list.
+QStringList filesOfShard(const QStringList& sortedFiles, Shard shard);
+
+// The list in the order every machine agrees on: sorted by path, compared
+// character by character (no locale, no case folding).
+QStringList sortedForShards(QStringList files);
+
+} // namespace tess

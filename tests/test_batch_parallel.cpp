@@ -1,0 +1,321 @@
+// tessaline-batch with several offices, lists of files, shards, the report
+// and the quieter output, on the recording fake office.
+#include "FakeOfficeBridge.h"
+#include "QtPrinters.h"
+#include "core/Failure.h"
+#include "engine/BatchCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUrl>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace tess;
+using Fault = FakeOfficeBridge::Fault;
+
+namespace {
+
+QString failureOf(const QStringList& arguments) {
+    try {
+        parseBatchArguments(arguments);
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    return "<accepted>";
+}
+
+struct ParallelBatch : ::testing::Test {
+    QTemporaryDir root;
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    std::mutex mutex;
+    QList<std::shared_ptr<FakeOfficeBridge>> offices;
+    std::function<void(FakeOfficeBridge&, int)> prepare = [](FakeOfficeBridge&, int) {};
+    FakeOfficeBridge single; // the office of a run with one worker
+    BatchEnvironment environment;
+
+    void SetUp() override {
+        QDir().mkpath(path("out"));
+        environment.office = &single;
+        environment.newOffice = [this] {
+            auto office = std::make_shared<FakeOfficeBridge>();
+            const std::lock_guard lock(mutex);
+            prepare(*office, int(offices.size()) + 1);
+            offices << office;
+            return std::shared_ptr<OfficeBridge>(office);
+        };
+        environment.cores = 2;
+        environment.out = &out;
+        environment.err = &err;
+        environment.officeProcessId = [this](OfficeBridge& office) -> qint64 {
+            const std::lock_guard lock(mutex);
+            for (int i = 0; i < offices.size(); ++i)
+                if (offices[i].get() == &office)
+                    return 1000 + i;
+            return &office == &single ? 999 : -1;
+        };
+    }
+    QString path(const QString& relative) { return root.filePath(relative); }
+    QString input(const QString& relative, const QByteArray& content = "input") {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return file;
+    }
+    int run(QStringList arguments) {
+        arguments << "--find"
+                  << "a"
+                  << "--replace"
+                  << "z"
+                  << "--output" << path("out");
+        return runBatch(parseBatchArguments(arguments), environment);
+    }
+    QStringList outLines() { return outText.split('\n', Qt::SkipEmptyParts); }
+    QStringList sorted(QStringList lines) {
+        lines.sort();
+        return lines;
+    }
+    QString stored(const QString& name) {
+        QFile file(path("out/" + name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : "<missing>";
+    }
+    static QString storedFrom(const QString& input) {
+        return FakeOfficeBridge::storedText(QUrl::fromLocalFile(input).toString(), {"a -> z"});
+    }
+    QList<QJsonObject> report(const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QJsonObject> records;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                records << QJsonDocument::fromJson(line).object();
+        return records;
+    }
+    int loadsOf(const FakeOfficeBridge& office) {
+        return int(office.callsNamed("loadComponentFromURL").size());
+    }
+};
+
+} // namespace
+
+TEST(BatchArguments, ReadTheOptionsOfParallelAndSharedRuns) {
+    const BatchOptions options = parseBatchArguments(
+        {"--find", "x", "--replace", "y", "--output", "o", "--jobs", "3", "--report", "r.jsonl",
+         "--files-from", "-", "--null", "--shard", "2/5", "--quiet"});
+    EXPECT_EQ(options.jobs, 3);
+    EXPECT_EQ(options.reportFile, "r.jsonl");
+    EXPECT_EQ(options.filesFrom, "-");
+    EXPECT_TRUE(options.nullSeparated);
+    EXPECT_EQ(options.shard, (Shard{2, 5}));
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.inputs.isEmpty()); // the list is enough
+
+    const BatchOptions defaults =
+        parseBatchArguments({"a.ods", "--find", "x", "--replace", "y", "--output", "o"});
+    EXPECT_EQ(defaults.jobs, 0);
+    EXPECT_TRUE(defaults.shard.isWhole());
+    EXPECT_FALSE(defaults.quiet);
+
+    const QStringList base = {"a.ods", "--find", "x", "--replace", "y", "--output", "o"};
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--jobs", "0"}, "--jobs needs a number from 1 to 64, not \"0\""},
+        {{"--jobs", "65"}, "--jobs needs a number from 1 to 64, not \"65\""},
+        {{"--jobs", "two"}, "--jobs needs a number from 1 to 64, not \"two\""},
+        {{"--shard", "3/2"}, "--shard needs K/N with 1 <= K <= N, such as 2/8, not \"3/2\""},
+        {{"--null"}, "--null belongs to --files-from"},
+        {{"--report"}, "--report needs a value"},
+    };
+    for (const auto& [extra, message] : cases)
+        EXPECT_EQ(failureOf(base + extra), message + " (see --help)")
+            << extra.join(' ').toStdString();
+}
+
+TEST(BatchArguments, TheDefaultIsOneOfficePerCoreAtMostEight) {
+    BatchEnvironment environment;
+    BatchOptions options;
+    EXPECT_EQ(batchJobs(options, environment, 100), 1); // no way to make more offices
+    environment.newOffice = [] { return std::shared_ptr<OfficeBridge>(); };
+    const std::tuple<int, int, qsizetype, int> cases[] = {
+        // cores, --jobs, files, workers
+        {2, 0, 100, 2}, {16, 0, 100, 8}, {16, 12, 100, 12}, {4, 0, 3, 3},
+        {1, 0, 100, 1}, {2, 1, 100, 1},  {2, 4, 100, 4},    {4, 0, 0, 1},
+    };
+    for (const auto& [cores, jobs, files, workers] : cases) {
+        environment.cores = cores;
+        options.jobs = jobs;
+        EXPECT_EQ(batchJobs(options, environment, files), workers)
+            << cores << " cores, --jobs " << jobs << ", " << files << " files";
+    }
+}
+
+TEST_F(ParallelBatch, LinesComeAsFilesFinishSummaryAndReportInListOrder) {
+    const QString a1 = input("in/x/a.ods");
+    const QString a2 = input("in/y/a.ods");
+    const QString b = input("in/b.ods");
+    const QString c = input("in/c.ods");
+    const QString d = input("in/d.ods");
+    prepare = [](FakeOfficeBridge& office, int) {
+        office.refuseToLoad("c.ods", "c.ods is broken");
+    };
+
+    const int code = run({a1, a2, b, c, d, "--jobs", "2", "--report", path("report.jsonl")});
+
+    EXPECT_EQ(code, BatchSomeFailed);
+    const QString refusedLine = "[2/5] failed  " + a2 + ": would overwrite the result of " + a1;
+    const QString failedLine = "[4/5] failed  " + c + ": c.ods is broken";
+    const QStringList fileLines = {
+        "[1/5] ok      " + a1 + " -> " + path("out/a.ods"), refusedLine,
+        "[3/5] ok      " + b + " -> " + path("out/b.ods"),  failedLine,
+        "[5/5] ok      " + d + " -> " + path("out/d.ods"),
+    };
+    const QStringList lines = outLines();
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(sorted(lines.mid(0, 5)), sorted(fileLines));
+    EXPECT_EQ(lines.mid(5), (QStringList{"Done: 5 files, 3 ok, 2 failed.",
+                                         "Failed:", "  " + refusedLine, "  " + failedLine}));
+    EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
+    // Of two files with one output name the earlier keeps it, as with one office.
+    EXPECT_EQ(stored("a.ods"), storedFrom(a1));
+    EXPECT_EQ(stored("d.ods"), storedFrom(d));
+
+    const QList<QJsonObject> records = report(path("report.jsonl"));
+    ASSERT_EQ(records.size(), 6);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(records[i]["type"].toString(), "file");
+        EXPECT_EQ(records[i]["position"].toInt(), i + 1);
+        EXPECT_EQ(records[i]["input"].toString(), (QStringList{a1, a2, b, c, d}[i]));
+        // c.ods never got as far as a replacement
+        EXPECT_EQ(records[i]["route"],
+                  i == 3 ? QJsonValue(QJsonValue::Null) : QJsonValue("dispatch"));
+        EXPECT_GT(records[i]["seconds"].toDouble(-1), -1);
+    }
+    EXPECT_EQ(records[1]["status"].toString(), "failed");
+    EXPECT_EQ(records[1]["reason"].toString(), "would overwrite the result of " + a1);
+    EXPECT_EQ(records[3]["status"].toString(), "failed");
+    EXPECT_EQ(records[3]["reason"].toString(), "c.ods is broken");
+    EXPECT_EQ(records[3]["output"], QJsonValue(QJsonValue::Null));
+    EXPECT_EQ(records[4]["status"].toString(), "ok");
+    EXPECT_EQ(records[4]["output"].toString(), path("out/d.ods"));
+    EXPECT_EQ(records[5]["type"].toString(), "totals");
+    EXPECT_EQ(records[5]["files"].toInt(), 5);
+    EXPECT_EQ(records[5]["ok"].toInt(), 3);
+    EXPECT_EQ(records[5]["failed"].toInt(), 2);
+    // Two offices did the work; the office of a one-worker run was left alone.
+    ASSERT_EQ(offices.size(), 2);
+    EXPECT_EQ(loadsOf(*offices[0]) + loadsOf(*offices[1]), 5);
+    EXPECT_TRUE(single.calls().isEmpty());
+}
+
+TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGoesOn) {
+    QStringList files;
+    for (int i = 1; i <= 6; ++i)
+        files << input(QStringLiteral("in/f%1.ods").arg(i));
+    prepare = [](FakeOfficeBridge& office, int made) {
+        if (made == 1)
+            office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
+    };
+    // Both workers are in the middle of a file at once before either goes on.
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    int arrived = 0;
+    environment.wait = [&](double) {
+        std::unique_lock lock(gateMutex);
+        if (++arrived == 2)
+            gateOpened.notify_all();
+        gateOpened.wait(lock, [&] { return arrived >= 2; });
+    };
+    EXPECT_EQ(run(files + QStringList{"--jobs", "2", "--verbose"}), BatchAllDone);
+
+    const QStringList lines = outLines();
+    ASSERT_EQ(lines.size(), 7);
+    int retried = 0;
+    for (const QString& line : lines.mid(0, 6)) {
+        EXPECT_TRUE(line.contains(" ok      ")) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(" \\[worker [12], office pid 100[01]\\]$")))
+            << line.toStdString();
+        retried += line.contains("(processed again after the office died: The office died.)");
+    }
+    EXPECT_EQ(retried, 1);
+    EXPECT_EQ(lines.last(), "Done: 6 files, 6 ok, 0 failed.");
+    ASSERT_EQ(offices.size(), 2);
+    EXPECT_EQ(offices[0]->officeStarts(), 2);
+    EXPECT_EQ(offices[1]->officeStarts(), 1);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(stored(QStringLiteral("f%1.ods").arg(i)), storedFrom(files[i - 1]));
+}
+
+TEST_F(ParallelBatch, FilesFromAListWithNulSeparatorsAndTheArguments) {
+    const QString odd = input("in/line\nbreak.ods");
+    const QString plain = input("in/plain.ods");
+    const QString argument = input("other/arg.ods");
+    QFile list(path("list"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QFile::encodeName(odd) + '\0' + QFile::encodeName(path("in/bad")) + "\xff.ods" +
+               '\0' + QFile::encodeName(plain) + '\0');
+    list.close();
+
+    EXPECT_EQ(run({argument, "--files-from", path("list"), "--null", "--jobs", "1", "--quiet"}),
+              BatchSomeFailed);
+    // --quiet: no lines for the files that went through.
+    EXPECT_EQ(outLines(),
+              (QStringList{"skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
+                           "Done: 3 files, 3 ok, 0 failed, 1 skipped."}));
+    EXPECT_EQ(stored("line\nbreak.ods"), storedFrom(odd));
+    EXPECT_EQ(stored("plain.ods"), storedFrom(plain));
+    EXPECT_EQ(stored("arg.ods"), storedFrom(argument));
+}
+
+TEST_F(ParallelBatch, ShardsOfAFolderTogetherProcessEveryFileOnce) {
+    QStringList all;
+    for (const QString name :
+         {"k.ods", "sub/b.ods", "a.ods", "sub/deeper/q.ods", "m.sxc", "c.ods", "z.ods"})
+        all << input("in/" + name);
+    QStringList processed;
+    for (int part = 1; part <= 3; ++part) {
+        outText.clear();
+        const int code =
+            run({path("in"), "--shard", QStringLiteral("%1/3").arg(part), "--jobs", "2"});
+        EXPECT_EQ(code, BatchAllDone) << errText.toStdString();
+        const QStringList lines = outLines();
+        for (const QString& line : lines.mid(0, lines.size() - 1))
+            processed << line.section("ok      ", 1).section(" -> ", 0, 0);
+    }
+    processed.sort();
+    all.sort();
+    EXPECT_EQ(processed, all);
+}
+
+TEST_F(ParallelBatch, AnEmptyShardIsNoFailure) {
+    input("in/only.ods");
+    EXPECT_EQ(run({path("in"), "--shard", "2/2"}), BatchAllDone);
+    EXPECT_EQ(outLines(), QStringList{"Done: 0 files, 0 ok, 0 failed."});
+    EXPECT_TRUE(offices.isEmpty());
+}
+
+TEST_F(ParallelBatch, NoOfficeForAnyWorkerMeansTheRunCannotStart) {
+    input("in/a.ods");
+    input("in/b.ods");
+    prepare = [](FakeOfficeBridge& office, int) {
+        office.failCall("serviceManager", 1, Fault::Failure, "soffice was not found");
+    };
+    EXPECT_EQ(run({path("in"), "--jobs", "2", "--report", path("r.jsonl")}), BatchCannotStart);
+    EXPECT_EQ(errText, "tessaline-batch: soffice was not found\n");
+}
+
+TEST_F(ParallelBatch, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+    input("in/a.ods");
+    EXPECT_EQ(run({path("in"), "--report", path("missing/r.jsonl")}), BatchCannotStart);
+    EXPECT_EQ(errText, "tessaline-batch: The report file " + path("missing/r.jsonl") +
+                           " could not be written: No such file or directory.\n");
+    EXPECT_TRUE(single.calls().size() <= 1); // at most the office check
+}

@@ -1,0 +1,201 @@
+// What a run tells people and scripts: the JSON-lines report and the
+// progress line.
+#include "QtPrinters.h"
+#include "core/Failure.h"
+#include "engine/ProgressLine.h"
+#include "engine/ReplacementRun.h"
+#include "engine/RunReport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+using namespace tess;
+
+namespace {
+
+FileOutcome okFile(int position, const QString& name) {
+    FileOutcome outcome;
+    outcome.position = position;
+    outcome.path = "/in/" + name;
+    outcome.outputPath = "/out/" + QString(name).replace(".xlsx", ".ods");
+    outcome.written = true;
+    outcome.route = "dispatch";
+    outcome.seconds = 0.1234;
+    return outcome;
+}
+
+FileOutcome failedFile(int position, const QString& name, const QString& reason) {
+    FileOutcome outcome = okFile(position, name);
+    outcome.written = false;
+    outcome.failures = {{120, reason}, {234, "a later step"}};
+    return outcome;
+}
+
+QList<int> positionsOf(const QList<FileOutcome>& outcomes) {
+    QList<int> positions;
+    for (const FileOutcome& outcome : outcomes)
+        positions << outcome.position;
+    return positions;
+}
+
+} // namespace
+
+TEST(ReportRecords, KeepTheirFieldOrderAndAreValidJson) {
+    ReportRecord record;
+    record.add("zeta", 1)
+        .add("alpha", "quote \" backslash \\ tab \t newline \n bell \x07 ü")
+        .add("none", QJsonValue(QJsonValue::Null))
+        .add("flag", true)
+        .add("zeta", 2.5); // a field added again keeps its place
+    EXPECT_EQ(record.keys(), (QStringList{"zeta", "alpha", "none", "flag"}));
+    const QByteArray json = record.toJson();
+    EXPECT_FALSE(json.contains('\n'));
+    EXPECT_TRUE(
+        json.startsWith("{\"zeta\":2.5,\"alpha\":\"quote \\\" backslash \\\\ tab \\t newline "
+                        "\\n bell \\u0007 "))
+        << json.toStdString();
+    EXPECT_TRUE(json.endsWith("\",\"none\":null,\"flag\":true}")) << json.toStdString();
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(parsed["alpha"].toString(), record.value("alpha").toString());
+}
+
+TEST(ReportRecords, OneFileAndTheTotals) {
+    FileOutcome retried = okFile(2, "b.xlsx");
+    retried.retried = true;
+    retried.retryReason = "The office died.";
+    const QList<FileOutcome> outcomes = {okFile(1, "a.ods"), retried,
+                                         failedFile(3, "c.ods", "c.ods is broken")};
+
+    EXPECT_EQ(fileRecord(outcomes[0]).toJson(),
+              R"({"type":"file","position":1,"input":"/in/a.ods","output":"/out/a.ods",)"
+              R"("status":"ok","reason":null,"seconds":0.123,"retried":false,"route":"dispatch"})");
+    EXPECT_EQ(fileRecord(outcomes[1]).toJson(),
+              R"({"type":"file","position":2,"input":"/in/b.xlsx","output":"/out/b.ods",)"
+              R"("status":"ok","reason":null,"seconds":0.123,"retried":true,)"
+              R"("retryReason":"The office died.","route":"dispatch"})");
+    EXPECT_EQ(fileRecord(outcomes[2]).toJson(),
+              R"({"type":"file","position":3,"input":"/in/c.ods","output":null,)"
+              R"("status":"failed","reason":"c.ods is broken","seconds":0.123,"retried":false,)"
+              R"("route":"dispatch"})");
+    EXPECT_EQ(totalsRecord(outcomes, 12.3456).toJson(),
+              R"({"type":"totals","files":3,"ok":2,"failed":1,"retried":1,"seconds":12.346})");
+}
+
+TEST(ReportRecords, AFileStoredWithoutFailuresButNotMovedInPlaceFailed) {
+    FileOutcome outcome = okFile(1, "a.ods");
+    outcome.written = false;
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_EQ(fileRecord(outcome).value("reason").toString(), "not written");
+}
+
+TEST(ListOrder, HoldsBackWhatFinishedEarlyUntilTheGapIsFilled) {
+    ListOrder order;
+    EXPECT_EQ(positionsOf(order.take(okFile(2, "b"))), QList<int>{});
+    EXPECT_EQ(positionsOf(order.take(okFile(3, "c"))), QList<int>{});
+    EXPECT_EQ(positionsOf(order.take(okFile(1, "a"))), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(positionsOf(order.take(okFile(4, "d"))), QList<int>{4});
+    EXPECT_EQ(positionsOf(order.take(okFile(7, "g"))), QList<int>{});
+    EXPECT_EQ(positionsOf(order.take(okFile(6, "f"))), QList<int>{});
+    // A run that stopped early: 5 never comes.
+    EXPECT_EQ(positionsOf(order.rest()), (QList<int>{6, 7}));
+    EXPECT_TRUE(order.rest().isEmpty());
+}
+
+TEST(RunReportFile, ListsFilesInListOrderAsSoonAsTheyAreNextAndEndsWithTheTotals) {
+    QTemporaryDir root;
+    const QString path = root.filePath("report.jsonl");
+    const auto lines = [&] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> result = file.readAll().split('\n');
+        EXPECT_EQ(result.takeLast(), QByteArray()); // every line ends with a line feed
+        return result;
+    };
+    const QList<FileOutcome> outcomes = {okFile(1, "a.ods"), failedFile(2, "b.ods", "broken"),
+                                         okFile(3, "c.ods")};
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older report\n");
+    }
+    RunReport report(path);
+    EXPECT_TRUE(lines().isEmpty());
+    report.fileDone(outcomes[1]);
+    EXPECT_TRUE(lines().isEmpty()); // 1 is not through yet
+    report.fileDone(outcomes[0]);
+    EXPECT_EQ(lines(), (QList<QByteArray>{fileRecord(outcomes[0]).toJson(),
+                                          fileRecord(outcomes[1]).toJson()}));
+    report.fileDone(outcomes[2]);
+    report.finish(outcomes, 1.5);
+    EXPECT_EQ(lines(),
+              (QList<QByteArray>{fileRecord(outcomes[0]).toJson(), fileRecord(outcomes[1]).toJson(),
+                                 fileRecord(outcomes[2]).toJson(),
+                                 totalsRecord(outcomes, 1.5).toJson()}));
+}
+
+TEST(RunReportFile, AFolderThatCannotTakeTheReportIsRefusedAtOnce) {
+    QTemporaryDir root;
+    try {
+        RunReport report(root.filePath("missing/report.jsonl"));
+        ADD_FAILURE() << "a report was opened in a missing folder";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.description(), "The report file " +
+                                             root.filePath("missing/report.jsonl") +
+                                             " could not be written: No such file or directory.");
+    }
+}
+
+TEST(Progress, TellsDoneFailedRateAndTimeLeft) {
+    const std::pair<Progress, QString> cases[] = {
+        {{0, 200, 0, 0}, "0/200 files, 0 failed, -- files/s, -- left"},
+        {{0, 200, 0, 3.5}, "0/200 files, 0 failed, -- files/s, -- left"},
+        {{17, 200, 1, 2.0}, "17/200 files, 1 failed, 8.5 files/s, 0:22 left"},
+        {{100, 200, 0, 4.0}, "100/200 files, 0 failed, 25 files/s, 0:04 left"},
+        {{1, 50000, 0, 0.5}, "1/50000 files, 0 failed, 2.0 files/s, 6:56:40 left"},
+        {{200, 200, 3, 31.0}, "200/200 files, 3 failed, 6.5 files/s, 0:00 left"},
+    };
+    for (const auto& [progress, text] : cases)
+        EXPECT_EQ(progressText(progress), text);
+    EXPECT_EQ(clockText(59.6), "1:00");
+    EXPECT_EQ(clockText(3599), "59:59");
+    EXPECT_EQ(clockText(3600), "1:00:00");
+}
+
+TEST(Progress, TheLineIsDrawnOnATerminalOnlyAndWhenWanted) {
+    int controller = -1;
+    int terminal = -1;
+    ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    std::FILE* onTerminal = ::fdopen(terminal, "w");
+    ASSERT_NE(onTerminal, nullptr);
+    const auto readBack = [&] {
+        QByteArray bytes(4096, '\0');
+        const ssize_t count = ::read(controller, bytes.data(), size_t(bytes.size()));
+        return bytes.left(count < 0 ? 0 : count);
+    };
+
+    ProgressDisplay shown(onTerminal, true);
+    EXPECT_TRUE(shown.isActive());
+    shown.clear(); // nothing shown yet: nothing to clear
+    shown.show("1/2 files");
+    shown.show("2/2 files");
+    shown.clear();
+    EXPECT_EQ(readBack(), "\r1/2 files\x1b[K\r2/2 files\x1b[K\r\x1b[K");
+
+    EXPECT_FALSE(ProgressDisplay(onTerminal, false).isActive()); // --quiet
+    std::FILE* file = std::tmpfile();
+    ProgressDisplay onFile(file, true);
+    EXPECT_FALSE(onFile.isActive());
+    onFile.show("1/2 files");
+    EXPECT_EQ(std::ftell(file), 0);
+    std::fclose(file);
+    std::fclose(onTerminal);
+    ::close(controller);
+}
