@@ -76,8 +76,9 @@ struct ParallelBatch : ::testing::Test {
         arguments << "--find"
                   << "a"
                   << "--replace"
-                  << "z"
-                  << "--output" << path("out");
+                  << "z";
+        if (!arguments.contains("--output"))
+            arguments << "--output" << path("out");
         return runBatch(parseBatchArguments(arguments), environment);
     }
     QStringList outLines() { return outText.split('\n', Qt::SkipEmptyParts); }
@@ -275,24 +276,47 @@ TEST_F(ParallelBatch, FilesFromAListWithNulSeparatorsAndTheArguments) {
     EXPECT_EQ(stored("arg.ods"), storedFrom(argument));
 }
 
-TEST_F(ParallelBatch, ShardsOfAFolderTogetherProcessEveryFileOnce) {
+TEST_F(ParallelBatch, ShardsOfAFolderTogetherProcessEveryFileOnceAndNeverOverwriteEachOther) {
     QStringList all;
-    for (const QString name :
-         {"k.ods", "sub/b.ods", "a.ods", "sub/deeper/q.ods", "m.sxc", "c.ods", "z.ods"})
+    for (const QString name : {"k.ods", "sub/b.ods", "x/a.ods", "sub/deeper/q.ods", "m.sxc",
+                               "c.ods", "y/a.ods", "z.ods"})
         all << input("in/" + name);
+    // Sorted: c k m sub/b sub/deeper/q x/a y/a z; x/a.ods falls to part 3,
+    // y/a.ods to part 1, which does not know whether part 3 is through.
     QStringList processed;
+    QStringList failed;
     for (int part = 1; part <= 3; ++part) {
         outText.clear();
-        const int code =
-            run({path("in"), "--shard", QStringLiteral("%1/3").arg(part), "--jobs", "2"});
-        EXPECT_EQ(code, BatchAllDone) << errText.toStdString();
-        const QStringList lines = outLines();
-        for (const QString& line : lines.mid(0, lines.size() - 1))
-            processed << line.section("ok      ", 1).section(" -> ", 0, 0);
+        run({path("in"), "--shard", QStringLiteral("%1/3").arg(part), "--jobs", "2"});
+        for (const QString& line : outLines()) {
+            if (line.contains("] ok      "))
+                processed << line.section("ok      ", 1).section(" -> ", 0, 0);
+            else if (line.startsWith("["))
+                failed << line;
+        }
     }
+    EXPECT_EQ(failed, QStringList{"[3/3] failed  " + path("in/y/a.ods") +
+                                  ": would overwrite the result of " + path("in/x/a.ods")});
     processed.sort();
+    all.removeOne(path("in/y/a.ods"));
     all.sort();
     EXPECT_EQ(processed, all);
+    EXPECT_EQ(stored("a.ods"), storedFrom(path("in/x/a.ods")));
+}
+
+TEST_F(ParallelBatch, APartDecidesAsOneRunWouldAboutFilesOfOtherParts) {
+    const QString book = input("in/a.ods");   // sorted first: part 1
+    const QString table = input("in/a.xlsx"); // part 2
+    // Part 1 would replace a.ods by its own copy, as one run would first.
+    run({table, book, "--shard", "2/2", "--in-place", "--output", path("in")});
+    EXPECT_EQ(outLines().first(),
+              "[1/1] failed  " + table + ": would overwrite the result of " + book);
+    // Without --in-place part 1 may not write a.ods, which stays a listed file.
+    outText.clear();
+    run({table, book, "--shard", "2/2", "--output", path("in")});
+    EXPECT_EQ(outLines().first(),
+              "[1/1] failed  " + table + ": would overwrite the listed file " + book);
+    EXPECT_EQ(QFile(book).size(), 5); // "input", untouched
 }
 
 TEST_F(ParallelBatch, AnEmptyShardIsNoFailure) {

@@ -8,6 +8,7 @@
 #include "engine/BatchReporter.h"
 #include "engine/FileListSource.h"
 #include "engine/LineEscape.h"
+#include "engine/OutputGuard.h"
 #include "engine/ParallelRun.h"
 #include "engine/ProgressLine.h"
 #include "engine/ReplacementRun.h"
@@ -44,8 +45,11 @@ QString usageError(const QString& text) {
 // The batch command's arguments as the inputs of a run.
 class BatchInputs : public RunInputs {
 public:
-    BatchInputs(const BatchOptions& options, QStringList files, QList<FindReplaceSet> sets)
-        : options_(options), files_(std::move(files)), sets_(std::move(sets)) {}
+    // `listed`: every file of the list, of all parts of a shared run.
+    BatchInputs(const BatchOptions& options, QStringList files, QStringList listed,
+                QList<FindReplaceSet> sets)
+        : options_(options), files_(std::move(files)), listed_(std::move(listed)),
+          sets_(std::move(sets)) {}
 
     int fileCount() override { return int(files_.size()); }
     QString filePath(int position) override { return files_.at(position - 1); }
@@ -57,13 +61,14 @@ public:
     QString setFind(int index) override { return sets_.at(index).find; }
     QString setReplace(int index) override { return sets_.at(index).replace; }
     bool matchCase() override { return options_.matchCase; }
-    QStringList listedFiles() override { return files_; }
+    QStringList listedFiles() override { return listed_; }
     bool mayReplaceInputs() override { return options_.inPlace; }
     void processEvents() override { QCoreApplication::processEvents(); }
 
 private:
     const BatchOptions& options_;
     QStringList files_;
+    QStringList listed_;
     QList<FindReplaceSet> sets_;
 };
 
@@ -313,10 +318,10 @@ int batchJobs(const BatchOptions& options, const BatchEnvironment& env, qsizetyp
 namespace {
 
 // What the run covers: the arguments and the --files-from list, folders
-// walked; with --shard, this run's part of all of them, sorted. Names that
-// cannot be read are told by the first part only, so that the parts together
-// tell each once.
-BatchFiles batchFiles(const BatchOptions& options, Dialogs& dialogs) {
+// walked; with --shard, this run's part of all of them, sorted (`all` gets
+// them all). Names that cannot be read are told by the first part only, so
+// that the parts together tell each once.
+BatchFiles batchFiles(const BatchOptions& options, Dialogs& dialogs, QStringList& all) {
     QStringList inputs = options.inputs;
     QList<QByteArray> undecodable;
     if (!options.filesFrom.isEmpty()) {
@@ -327,10 +332,12 @@ BatchFiles batchFiles(const BatchOptions& options, Dialogs& dialogs) {
     }
     BatchFiles collected = collectBatchFiles(inputs, dialogs);
     collected.skippedNames = undecodable + collected.skippedNames;
+    all = collected.files;
     if (!options.shard.isWhole()) {
         if (collected.files.isEmpty() && collected.skippedNames.isEmpty())
             throw Failure(QStringLiteral("No spreadsheet files were found."));
-        collected.files = filesOfShard(sortedForShards(collected.files), options.shard);
+        all = sortedForShards(collected.files);
+        collected.files = filesOfShard(all, options.shard);
         if (options.shard.part != 1)
             collected.skippedNames.clear();
     }
@@ -352,6 +359,7 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     }
     BatchOptions options = givenOptions;
     BatchFiles collected;
+    QStringList allFiles; // of every part
     QList<FindReplaceSet> sets;
     std::unique_ptr<RunReport> report;
     int jobs = 1;
@@ -361,7 +369,7 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
                               .arg(QDir::toNativeSeparators(options.output)));
         options.output = QDir::toNativeSeparators(QFileInfo(options.output).absoluteFilePath());
         BatchDialogs dialogs(err);
-        collected = batchFiles(options, dialogs);
+        collected = batchFiles(options, dialogs, allFiles);
         if (collected.files.isEmpty() && collected.skippedNames.isEmpty() &&
             options.shard.isWhole())
             throw Failure(QStringLiteral("No spreadsheet files were found."));
@@ -399,13 +407,18 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
 
     QList<FileOutcome> outcomes;
     if (!collected.files.isEmpty()) {
-        BatchInputs inputs(options, collected.files, sets);
+        BatchInputs inputs(options, collected.files, allFiles, sets);
+        const auto guard = std::make_shared<OutputGuard>(options.inPlace);
+        reserveOutputsOfOtherParts(*guard, allFiles, options.shard, options.output,
+                                   options.inPlace);
         if (jobs == 1) {
             ReplacementRun run(env.office, inputs, reporter);
+            run.shareOutputGuard(guard);
             run.setPause(options.pauseSeconds, env.wait);
             outcomes = run.run();
         } else {
             ParallelRun run(jobs, env.newOffice, inputs, reporter);
+            run.shareOutputGuard(guard);
             run.setPause(options.pauseSeconds, env.wait);
             if (options.verbose && env.officeProcessId)
                 run.setAfterFile([&env](OfficeBridge& office, FileOutcome& outcome) {

@@ -19,6 +19,11 @@ QString FinalOutputName(const QString& fileName) {
     return fileName.chopped(extension.size()) + QStringLiteral("ods");
 }
 
+QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath) {
+    return CollapseBackslashes(outputFolder + QDir::separator() +
+                               FinalOutputName(GetFileName(inputPath)));
+}
+
 QString FolderOfPath(const QString& path) {
     const qsizetype last = path.lastIndexOf(QDir::separator());
     if (last < 0)

@@ -9,6 +9,10 @@ namespace tess {
 // has no extension (no dot after its first character).
 QString FinalOutputName(const QString& fileName);
 
+// Where the processed copy of `inputPath` goes in `outputFolder`: the folder,
+// a separator and the final output name, doubled separators collapsed.
+QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath);
+
 // The folder part of a path: everything before its last separator, or the
 // current folder "." when the path holds none. A path directly under the
 // root keeps the root.

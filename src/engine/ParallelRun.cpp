@@ -139,6 +139,10 @@ void ParallelRun::setPause(double seconds, std::function<void(double)> wait) {
     wait_ = std::move(wait);
 }
 
+void ParallelRun::shareOutputGuard(std::shared_ptr<OutputGuard> guard) {
+    guard_ = std::move(guard);
+}
+
 void ParallelRun::setAfterFile(std::function<void(OfficeBridge&, FileOutcome&)> afterFile) {
     afterFile_ = std::move(afterFile);
 }
@@ -164,15 +168,13 @@ QList<FileOutcome> ParallelRun::run() {
     shared.queue.emplace(total, [this, &shared](int position) {
         try {
             const std::lock_guard lock(shared.inputsMutex);
-            const QString path = inputs_.filePath(position);
-            return outputKey(CollapseBackslashes(inputs_.outputFolder() + QDir::separator() +
-                                                 FinalOutputName(GetFileName(path))));
+            return outputKey(PlannedOutputPath(inputs_.outputFolder(), inputs_.filePath(position)));
         } catch (...) {
             return QString(); // the file's own run reports what is wrong
         }
     });
 
-    shared.guard = std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
+    shared.guard = guard_ ? guard_ : std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
     const int count = std::min(workers_, total);
     shared.workersRunning = count;
     std::vector<std::unique_ptr<QThread>> threads;

@@ -10,6 +10,7 @@
 namespace tess {
 
 class OfficeBridge;
+class OutputGuard;
 class RunInputs;
 
 // A replacement run shared by several workers, each a thread with an office
@@ -31,6 +32,10 @@ public:
 
     // As ReplacementRun::setPause; `wait` is called on the worker threads.
     void setPause(double seconds, std::function<void(double)> wait);
+
+    // The guard all workers share (see ReplacementRun::shareOutputGuard);
+    // without one the run makes its own.
+    void shareOutputGuard(std::shared_ptr<OutputGuard> guard);
 
     // Called on a worker's thread after each of its files, with its office:
     // the place to note anything about that office in the outcome.
@@ -56,6 +61,7 @@ private:
     double pauseSeconds_ = 0;
     std::function<void(double)> wait_;
     std::function<void(OfficeBridge&, FileOutcome&)> afterFile_;
+    std::shared_ptr<OutputGuard> guard_;
     std::unique_ptr<Shared> shared_;
     int total_ = 0;
     int done_ = 0;

@@ -98,8 +98,10 @@ public:
 
     // Processes the file at one position of the list (1-based) and tells the
     // observer everything but fileDone: for a worker that is handed files
-    // one at a time. Runs that share a list share their output guard.
+    // one at a time.
     FileOutcome processOne(int position);
+    // The guard that keeps copies from overwriting what they must not; runs
+    // that share a list share it. Without one, a run makes its own.
     void shareOutputGuard(std::shared_ptr<OutputGuard> guard) { guard_ = std::move(guard); }
 
     // The labels of the statements of one file.

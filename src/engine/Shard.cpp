@@ -1,6 +1,8 @@
 #include "engine/Shard.h"
 
 #include "core/Failure.h"
+#include "engine/OutputFiles.h"
+#include "engine/OutputGuard.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -36,6 +38,23 @@ QStringList sortedForShards(QStringList files) {
         return QString::compare(a, b, Qt::CaseSensitive) < 0;
     });
     return files;
+}
+
+void reserveOutputsOfOtherParts(OutputGuard& guard, const QStringList& sortedFiles, Shard shard,
+                                const QString& outputFolder, bool mayReplaceInputs) {
+    if (shard.isWhole())
+        return;
+    // The names' owners, found with the guard's own idea of one name.
+    OutputGuard owners(mayReplaceInputs);
+    for (qsizetype i = 0; i < sortedFiles.size(); ++i) {
+        const QString& path = sortedFiles[i];
+        const QString output = PlannedOutputPath(outputFolder, path);
+        if (!owners.refusal(path, output, {}).isEmpty())
+            continue; // an earlier file owns the name, or this one may not have it
+        owners.written(path, output);
+        if (i % shard.parts != shard.part - 1)
+            guard.written(path, output);
+    }
 }
 
 } // namespace tess

@@ -5,6 +5,8 @@
 
 namespace tess {
 
+class OutputGuard;
+
 // One part of a file list split over several machines: part `part` of
 // `parts` (both counted from 1).
 struct Shard {
@@ -29,5 +31,16 @@ QStringList filesOfShard(const QStringList& sortedFiles, Shard shard);
 // The list in the order every machine agrees on: sorted by path, compared
 // character by character (no locale, no case folding).
 QStringList sortedForShards(QStringList files);
+
+// Keeps the parts of a shared run from overwriting each other's copies,
+// without their talking to each other: of all files of the sorted list whose
+// copies would have one name, the first in the list that may be stored there
+// owns that name (as with one run, which refuses every later one once the
+// first is written; a part cannot know whether the owner's office fails it,
+// so the later ones are refused even then). The guard of part `shard` is told
+// that every name owned by a file of another part is taken, so its own files
+// of that name fail with a reason that names the owner.
+void reserveOutputsOfOtherParts(OutputGuard& guard, const QStringList& sortedFiles, Shard shard,
+                                const QString& outputFolder, bool mayReplaceInputs);
 
 } // namespace tess
