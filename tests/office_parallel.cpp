@@ -1,41 +1,23 @@
-// Parallel runs against the real LibreOffice: one office per worker, every
-// output right.
+// tessaline-batch with several offices against the real LibreOffice: one
+// office per worker, every output right, the report in list order.
 #include "QtPrinters.h"
 #include "office_bridge_fixtures.h"
 
-#include "engine/ParallelRun.h"
-#include "engine/RunInputs.h"
 #include "office/uno/LibreOfficeBridge.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
-#include <mutex>
 
 using namespace tess;
 using namespace tess::test;
 using tess::uno::LibreOfficeBridge;
 
 namespace {
-
-struct ListInputs : RunInputs {
-    QStringList files;
-    QString output;
-    int fileCount() override { return int(files.size()); }
-    QString filePath(int position) override { return files.at(position - 1); }
-    QString outputFolder() override { return output; }
-    int selectedTab() override { return 0; }
-    QString singleFind() override { return "apple"; }
-    QString singleReplace() override { return "pear"; }
-    int setCount() override { return 0; }
-    QString setFind(int) override { return {}; }
-    QString setReplace(int) override { return {}; }
-    bool matchCase() override { return false; }
-};
-
-struct Quiet : RunObserver {
-    void stepFailed(int, std::exception_ptr) override {}
-};
 
 // Inputs numbered 1 to count, each with its number in every sheet, stored as
 // .ods by one office.
@@ -60,43 +42,72 @@ bool processRuns(qint64 pid) {
 
 } // namespace
 
-TEST(ParallelOffices, TwoWorkersEachWithItsOwnOfficeProcessEveryFileRight) {
+TEST(ParallelOffices, TheBatchCommandWithTwoJobsStoresEveryFileRightAndReportsInListOrder) {
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
     QTemporaryDir root;
-    ListInputs inputs;
-    inputs.files = makeInputs(root.filePath("in"), 20);
-    inputs.output = root.filePath("out");
-    QDir().mkpath(inputs.output);
-    Quiet quiet;
+    const QStringList inputs = makeInputs(root.filePath("in"), 20);
+    QDir().mkpath(root.filePath("out"));
 
-    std::mutex mutex;
-    QSet<qint64> officePids;
-    ParallelRun run(
-        2, [] { return std::make_shared<LibreOfficeBridge>(); }, inputs, quiet);
-    run.setAfterFile([&](OfficeBridge& office, FileOutcome& outcome) {
-        outcome.officeProcessId = static_cast<LibreOfficeBridge&>(office).officeProcessId();
-        const std::lock_guard lock(mutex);
-        officePids.insert(outcome.officeProcessId);
-    });
-    const QList<FileOutcome> outcomes = run.run();
+    // The list comes on standard input.
+    QProcess batch;
+    batch.start(program, {"--files-from", "-", "--jobs", "2", "--verbose", "--report",
+                          root.filePath("report.jsonl"), "--find", "apple", "--replace", "pear",
+                          "--output", root.filePath("out")});
+    ASSERT_TRUE(batch.waitForStarted());
+    batch.write(inputs.join('\n').toUtf8() + '\n');
+    batch.closeWriteChannel();
+    ASSERT_TRUE(batch.waitForFinished(300000));
+    const QString errors = QString::fromUtf8(batch.readAllStandardError());
+    EXPECT_EQ(batch.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString(); // no progress line on a pipe
 
-    ASSERT_EQ(outcomes.size(), 20);
-    QSet<int> workers;
-    for (int i = 0; i < 20; ++i) {
-        const FileOutcome& outcome = outcomes[i];
-        const QString number = QString::number(i + 1);
-        EXPECT_TRUE(outcome.ok()) << outcome.failureReason().toStdString();
-        EXPECT_EQ(outcome.outputPath,
-                  inputs.output +
-                      QStringLiteral("/file%1.ods").arg(i + 1, 2, 10, QLatin1Char('0')));
-        EXPECT_EQ(sheetTexts(outcome.outputPath),
-                  (QList<QStringList>{{"pear " + number, "pear"}, {"pinepear " + number}}))
-            << outcome.outputPath.toStdString();
-        workers.insert(outcome.worker);
+    const QStringList lines =
+        QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines.last(), "Done: 20 files, 20 ok, 0 failed.");
+    static const QRegularExpression line(
+        R"(^\[(\d+)/20\] ok      (\S+) -> (\S+)( \(processed again .*\))? \[worker ([12]), office pid (\d+)\]$)");
+    QSet<int> positions;
+    QSet<QString> workers;
+    QSet<qint64> pids;
+    for (const QString& text : lines.mid(0, 20)) {
+        const QRegularExpressionMatch match = line.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        const int position = match.captured(1).toInt();
+        positions.insert(position);
+        EXPECT_EQ(match.captured(2), inputs[position - 1]);
+        workers.insert(match.captured(5));
+        pids.insert(match.captured(6).toLongLong());
     }
-    EXPECT_EQ(workers, (QSet<int>{1, 2}));
-    // Two offices (more only if one died and was replaced), all ended with the run.
-    EXPECT_GE(officePids.size(), 2);
-    for (const qint64 pid : officePids)
-        EXPECT_FALSE(processRuns(pid)) << pid;
-    EXPECT_EQ(QDir(inputs.output).entryList(QDir::Files | QDir::Hidden).size(), 20);
+    EXPECT_EQ(positions.size(), 20);
+    EXPECT_EQ(workers, (QSet<QString>{"1", "2"}));
+    EXPECT_GE(pids.size(), 2);
+    for (const qint64 pid : pids)
+        EXPECT_FALSE(processRuns(pid)) << pid; // every office ended with the command
+
+    for (int i = 1; i <= 20; ++i) {
+        const QString number = QString::number(i);
+        const QString output =
+            root.filePath(QStringLiteral("out/file%1.ods").arg(i, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(sheetTexts(output),
+                  (QList<QStringList>{{"pear " + number, "pear"}, {"pinepear " + number}}))
+            << output.toStdString();
+    }
+    EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files | QDir::Hidden).size(), 20);
+
+    QFile report(root.filePath("report.jsonl"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = report.readAll().trimmed().split('\n');
+    ASSERT_EQ(records.size(), 21);
+    for (int i = 0; i < 20; ++i) {
+        const QJsonObject record = QJsonDocument::fromJson(records[i]).object();
+        EXPECT_EQ(record["position"].toInt(), i + 1);
+        EXPECT_EQ(record["input"].toString(), inputs[i]);
+        EXPECT_EQ(record["status"].toString(), "ok");
+        EXPECT_GT(record["seconds"].toDouble(), 0);
+    }
+    const QJsonObject totals = QJsonDocument::fromJson(records[20]).object();
+    EXPECT_EQ(totals["type"].toString(), "totals");
+    EXPECT_EQ(totals["ok"].toInt(), 20);
 }
