@@ -89,7 +89,8 @@ TEST_F(InstalledProgram, BatchCommandReplacesInAnInstalledSample) {
     // file is then processed again, and its line says so.
     QString lines = run.out;
     lines.remove(QRegularExpression(" \\(processed again after the office died: [^\n]*\\)"));
-    EXPECT_EQ(lines, "ok      " + sample + " -> " + stored + "\nDone: 1 file, 1 ok, 0 failed.\n");
+    EXPECT_EQ(lines,
+              "[1/1] ok      " + sample + " -> " + stored + "\nDone: 1 file, 1 ok, 0 failed.\n");
 
     // Every text of the sample, with each a and A (case is ignored) made z.
     const QList<QStringList> before = sheetTexts(sample);
