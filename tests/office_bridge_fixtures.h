@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace tess::test {
@@ -106,6 +107,24 @@ inline void processFile(OfficeBridge& office, const QString& input, const QStrin
     office.close(document, true);
 }
 
+// One file through the document's own replace-all: load hidden, replaceAll
+// for each search, store, close. Returns the counts of every search.
+inline QList<SheetCounts> processFileThroughDocument(OfficeBridge& office, const QString& input,
+                                                     const QString& output,
+                                                     const QList<SearchDescription>& searches,
+                                                     const PropertyList& storeArgs = calc8Store()) {
+    const OfficeRef desktop =
+        office.createInstance(office.serviceManager(), "com.sun.star.frame.Desktop");
+    const OfficeRef document =
+        office.loadComponentFromURL(desktop, fileUrl(input), "_blank", 0, hiddenLoad());
+    QList<SheetCounts> counts;
+    for (const SearchDescription& search : searches)
+        counts << office.replaceAll(document, search);
+    office.storeToURL(document, fileUrl(output), storeArgs);
+    office.close(document, true);
+    return counts;
+}
+
 // A member of a stored OpenDocument package, read with unzip.
 inline QString packageMember(const QString& package, const QString& member) {
     QProcess unzip;
@@ -133,6 +152,103 @@ inline QList<QStringList> sheetTexts(const QString& package) {
         at = end;
     }
     return sheets;
+}
+
+// The members of a stored package, as unzip lists them.
+inline QStringList packageMembers(const QString& package) {
+    QProcess unzip;
+    unzip.start("unzip", {"-Z1", package});
+    EXPECT_TRUE(unzip.waitForFinished(30000));
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Everything a stored .ods holds in its cells, one entry per cell that holds
+// anything, keyed "Sheet!column,row": the formula, the value and its type,
+// the text, the style and the note. Named ranges come as "name:<name>". Two
+// documents with the same entries have the same content cell by cell.
+inline QMap<QString, QString> cellsOf(const QString& package) {
+    QMap<QString, QString> cells;
+    QXmlStreamReader xml(packageMember(package, "content.xml"));
+    QString sheet;
+    int row = 0;
+    int column = 0;
+    int rowRepeat = 1;
+    QList<std::pair<int, QString>> rowCells; // column repeat, description
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QString name = xml.qualifiedName().toString();
+        if (xml.isStartElement() && name == "table:table") {
+            sheet = xml.attributes().value("table:name").toString();
+            row = 0;
+        } else if (xml.isStartElement() && name == "table:named-range") {
+            cells.insert("name:" + xml.attributes().value("table:name").toString(),
+                         xml.attributes().value("table:cell-range-address").toString());
+        } else if (xml.isStartElement() && name == "table:table-row") {
+            const auto repeat = xml.attributes().value("table:number-rows-repeated");
+            rowRepeat = repeat.isEmpty() ? 1 : repeat.toInt();
+            rowCells.clear();
+        } else if (xml.isEndElement() && name == "table:table-row") {
+            bool empty = true;
+            for (const auto& cell : rowCells)
+                empty = empty && cell.second.isEmpty();
+            for (int r = 0; r < rowRepeat && !empty; ++r, ++row) {
+                column = 0;
+                for (const auto& [columnRepeat, description] : rowCells)
+                    for (int c = 0; c < columnRepeat; ++c, ++column)
+                        if (!description.isEmpty())
+                            cells.insert(QStringLiteral("%1!%2,%3").arg(sheet).arg(column).arg(row),
+                                         description);
+            }
+            if (empty)
+                row += rowRepeat;
+        } else if (xml.isStartElement() &&
+                   (name == "table:table-cell" || name == "table:covered-table-cell")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const auto repeat = attributes.value("table:number-columns-repeated");
+            QStringList parts;
+            for (const char* attribute :
+                 {"table:formula", "office:value-type", "office:value", "office:string-value",
+                  "office:date-value", "office:boolean-value", "table:style-name"})
+                if (attributes.hasAttribute(attribute))
+                    parts << QString::fromLatin1(attribute).section(':', 1) + "=" +
+                                 attributes.value(attribute).toString();
+            // The text and the note: the paragraphs inside the cell, in order.
+            QString text;
+            QString note;
+            int depth = 1;
+            int paragraphs = 0;
+            bool inNote = false;
+            while (depth > 0 && !xml.atEnd()) {
+                xml.readNext();
+                const QString inner = xml.qualifiedName().toString();
+                if (xml.isStartElement()) {
+                    ++depth;
+                    if (inner == "office:annotation")
+                        inNote = true;
+                    if (inner == "text:p") {
+                        ++paragraphs;
+                        (inNote ? note : text) += "\n";
+                    }
+                } else if (xml.isEndElement()) {
+                    --depth;
+                    if (inner == "office:annotation")
+                        inNote = false;
+                    if (inner == "text:p")
+                        --paragraphs;
+                } else if (xml.isCharacters() && paragraphs > 0) {
+                    (inNote ? note : text) += xml.text().toString();
+                }
+            }
+            if (!text.isEmpty())
+                parts << "text=" + text.mid(1);
+            if (!note.isEmpty())
+                parts << "note=" + note.mid(1);
+            const bool onlyStyle = parts.size() == 1 && parts[0].startsWith("style-name=");
+            rowCells.append({repeat.isEmpty() ? 1 : repeat.toInt(),
+                             parts.isEmpty() || onlyStyle ? QString() : parts.join(" | ")});
+        }
+    }
+    return cells;
 }
 
 // Runs a call that must fail and returns the description it failed with.

@@ -161,12 +161,22 @@ public:
     // constant as its text.
     virtual QStringList getFormulas(const OfficeRef& document, const QList<CellAddress>& cells) = 0;
 
+    // The document's own replace-all: on every sheet of a spreadsheet
+    // document, createReplaceDescriptor() filled from `search`, then
+    // replaceAll(). Returns the sheets in order with the cells each changed.
+    virtual SheetCounts replaceAll(const OfficeRef& document, const SearchDescription& search) = 0;
+
     // storeToURL on a document.
     virtual void storeToURL(const OfficeRef& document, const QString& url,
                             const PropertyList& args) = 0;
 
     // close on a document (com.sun.star.util.XCloseable).
     virtual void close(const OfficeRef& document, bool deliverOwnership) = 0;
+
+    // Ends the work with the office for good: a call under way stops at once,
+    // and every later call fails without starting an office. For a program
+    // that was told to stop (a signal). Safe to call from any thread.
+    virtual void interrupt() = 0;
 };
 
 } // namespace tess

@@ -233,6 +233,8 @@ void FakeOfficeBridge::die(const QString& description) {
 void FakeOfficeBridge::enter(const QString& name, QStringList arguments, PropertyList properties) {
     calls_.append({name, std::move(arguments), std::move(properties)});
     ++counts_[name];
+    if (interrupted_)
+        throw Failure(QStringLiteral("The office was interrupted."));
     if (const Rule* rule = firingRule(name)) {
         if (rule->fault == Fault::OfficeDied)
             die(rule->description);
@@ -344,10 +346,22 @@ void FakeOfficeBridge::executeDispatch(const OfficeRef& dispatchHelper, const Of
                                                    QStringLiteral("SearchItem.ReplaceString"));
 }
 
+SheetCounts FakeOfficeBridge::replaceAll(const OfficeRef& document,
+                                         const SearchDescription& search) {
+    enter(QStringLiteral("replaceAll"), {nameOf(document), describeSearch(search), search.replace});
+    Object& doc = expect(document, QStringLiteral("Document"));
+    if (doc.closed)
+        throw Failure(QStringLiteral("%1 is closed").arg(doc.name));
+    doc.replacements << search.find + QStringLiteral(" -> ") + search.replace;
+    return replaceInWorkbook(doc.workbook, search);
+}
+
 void FakeOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
                                   const PropertyList& args) {
     calls_.append({QStringLiteral("storeToURL"), {nameOf(document), url}, args});
     ++counts_[calls_.last().name];
+    if (interrupted_)
+        throw Failure(QStringLiteral("The office was interrupted."));
     const Rule* rule = firingRule(QStringLiteral("storeToURL"));
     if (rule && rule->writeFirst) {
         QFile partial(localFile(url));
@@ -447,6 +461,11 @@ void FakeOfficeBridge::close(const OfficeRef& document, bool deliverOwnership) {
     if (doc.closed)
         throw Failure(QStringLiteral("%1 is closed").arg(doc.name));
     doc.closed = true;
+}
+
+void FakeOfficeBridge::interrupt() {
+    calls_.append({QStringLiteral("interrupt"), {}, {}});
+    interrupted_ = true;
 }
 
 } // namespace tess

@@ -11,9 +11,10 @@ namespace tess {
 
 // A stand-in for the office that records every call with its arguments and
 // can be told to fail any call. Stores write a small text file (the loaded
-// URL and the replacements dispatched to the document), so that the file
-// handling around a run is exercised on real folders. A document can hold a
-// small workbook, on which searches and replacements act.
+// URL and the replacements made in the document, by either route), so that
+// the file handling around a run is exercised on real folders. A document can
+// hold a small workbook, on which searches and replacements act. Once
+// interrupted, every call fails.
 class FakeOfficeBridge : public OfficeBridge {
 public:
     struct Call {
@@ -99,9 +100,11 @@ public:
                         bool includeFilteredRows) override;
     QList<CellBlock> queryFormulaErrorCells(const OfficeRef& document) override;
     QStringList getFormulas(const OfficeRef& document, const QList<CellAddress>& cells) override;
+    SheetCounts replaceAll(const OfficeRef& document, const SearchDescription& search) override;
     void storeToURL(const OfficeRef& document, const QString& url,
                     const PropertyList& args) override;
     void close(const OfficeRef& document, bool deliverOwnership) override;
+    void interrupt() override;
 
 private:
     struct Object;
@@ -131,6 +134,7 @@ private:
     QHash<QString, Workbook> workbooks_;   // by the local path they load from
     QHash<QString, Workbook> stored_;      // by the local path they were stored to
     QHash<QString, QString> refusedLoads_; // file name -> description
+    bool interrupted_ = false;
 };
 
 // A property record as text: Name=value:type.

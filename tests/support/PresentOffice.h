@@ -43,8 +43,13 @@ public:
         fail();
         return {};
     }
+    SheetCounts replaceAll(const OfficeRef&, const SearchDescription&) override {
+        fail();
+        return {};
+    }
     void storeToURL(const OfficeRef&, const QString&, const PropertyList&) override { fail(); }
     void close(const OfficeRef&, bool) override { fail(); }
+    void interrupt() override {}
 
 private:
     static OfficeRef fail() { throw Failure(QStringLiteral("not available in this test")); }

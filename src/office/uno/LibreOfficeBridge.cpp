@@ -5,6 +5,7 @@
 #include "office/uno/OfficeSession.h"
 #include "office/uno/PropertyConversion.h"
 #include "office/uno/SheetQueries.h"
+#include "office/uno/SheetReplace.h"
 #include "office/uno/UnoObject.h"
 #include "office/uno/UnoText.h"
 
@@ -54,6 +55,7 @@ public:
     // The UNO object behind a reference the program passes back, which must
     // belong to the running office.
     Reference<XInterface> unwrap(const OfficeRef& ref, const QString& what) const {
+        session.refuseIfInterrupted();
         const auto* object = dynamic_cast<const UnoObject*>(ref.get());
         if (!object || !object->object().is())
             throw Failure(
@@ -230,6 +232,17 @@ QStringList LibreOfficeBridge::getFormulas(const OfficeRef& document,
     return *formulas;
 }
 
+SheetCounts LibreOfficeBridge::replaceAll(const OfficeRef& document,
+                                          const SearchDescription& search) {
+    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    auto counts = std::make_shared<SheetCounts>();
+    // A replace-all goes through every cell of the document: as long as a load.
+    impl_->session.run(QStringLiteral("replace \"%1\" in the document").arg(search.find),
+                       impl_->session.options().documentDeadline,
+                       [model, search, counts] { *counts = replaceOnEverySheet(model, search); });
+    return *counts;
+}
+
 void LibreOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
                                    const PropertyList& args) {
     const auto model = impl_->unwrap(document, QStringLiteral("document"));
@@ -251,12 +264,24 @@ void LibreOfficeBridge::close(const OfficeRef& document, bool deliverOwnership) 
         });
 }
 
+void LibreOfficeBridge::interrupt() {
+    impl_->session.interrupt();
+}
+
 qint64 LibreOfficeBridge::officeProcessId() const {
     return impl_->session.processId();
 }
 
 int LibreOfficeBridge::officeStarts() const {
     return impl_->session.starts();
+}
+
+int LibreOfficeBridge::failedOfficeStarts() const {
+    return impl_->session.failedStarts();
+}
+
+QString LibreOfficeBridge::officeProfilePath() const {
+    return impl_->session.profilePath();
 }
 
 } // namespace tess::uno

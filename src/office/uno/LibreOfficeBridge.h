@@ -30,14 +30,20 @@ public:
                         bool includeFilteredRows) override;
     QList<CellBlock> queryFormulaErrorCells(const OfficeRef& document) override;
     QStringList getFormulas(const OfficeRef& document, const QList<CellAddress>& cells) override;
+    SheetCounts replaceAll(const OfficeRef& document, const SearchDescription& search) override;
     void storeToURL(const OfficeRef& document, const QString& url,
                     const PropertyList& args) override;
     void close(const OfficeRef& document, bool deliverOwnership) override;
+    void interrupt() override;
 
     // The id of the running office process, 0 when none runs.
     qint64 officeProcessId() const;
     // How many times an office was started and connected to.
     int officeStarts() const;
+    // How many starts failed (the office died, hung or refused while starting).
+    int failedOfficeStarts() const;
+    // The private profile folder of the office.
+    QString officeProfilePath() const;
 
 private:
     class Impl;
