@@ -1,5 +1,6 @@
 // The LibreOffice bridge when its office dies, hangs or has grown: the office
 // is replaced, and only ever the bridge's own office is ended.
+#include "ProcessProbe.h"
 #include "office_bridge_fixtures.h"
 
 #include "office/uno/LibreOfficeBridge.h"
@@ -7,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace tess;
@@ -19,40 +22,6 @@ namespace {
 
 const QList<QStringList> sheets{{"red", "Red"}, {"red car"}};
 const QList<QStringList> replaced{{"blue", "blue"}, {"blue car"}};
-
-// A process that has ended, whether or not its parent has collected it yet.
-bool hasEnded(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(')') + 2;
-    return state >= 2 && state < line.size() && line[state] == 'Z';
-}
-
-bool endsWithin(qint64 pid, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!hasEnded(pid)) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// The value of a command-line argument of a running process ("--accept=").
-QString argumentOf(qint64 pid, const QString& prefix) {
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!cmdline.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray& argument : cmdline.readAll().split('\0')) {
-        const QString text = QString::fromUtf8(argument);
-        if (text.startsWith(prefix))
-            return text.mid(prefix.size());
-    }
-    return {};
-}
 
 class OfficeBridgeRecovery : public ::testing::Test {
 protected:
@@ -164,4 +133,127 @@ TEST_F(OfficeBridgeRecovery, AGrownOfficeIsReplacedOnlyWhenNoDocumentIsOpen) {
     EXPECT_EQ(office.officeStarts(), 2);
     processFile(office, input, output("three"), "red", "blue");
     EXPECT_EQ(sheetTexts(output("three")), replaced);
+}
+
+namespace {
+
+// Meddles with every office this test process starts, as soon as it appears
+// (long before it accepts a connection): sends it a signal, at most `times`
+// times in all.
+class OfficeStartMeddler {
+public:
+    OfficeStartMeddler(int signal, int times) : signal_(signal), left_(times) {
+        thread_ = std::thread([this] {
+            QList<qint64> seen;
+            while (!stop_ && left_ > 0) {
+                for (const qint64 pid : childrenNamed(::getpid(), "soffice.bin")) {
+                    if (seen.contains(pid) || left_ <= 0)
+                        continue;
+                    seen << pid;
+                    if (::kill(pid_t(pid), signal_) == 0) {
+                        --left_;
+                        hit_ << pid;
+                    }
+                }
+                QThread::msleep(2);
+            }
+        });
+    }
+    ~OfficeStartMeddler() { hit(); }
+    // The offices signalled; read once the meddler is done.
+    QList<qint64> hit() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return hit_;
+    }
+
+private:
+    int signal_;
+    std::atomic<int> left_;
+    std::atomic<bool> stop_{false};
+    QList<qint64> hit_;
+    std::thread thread_;
+};
+
+} // namespace
+
+TEST_F(OfficeBridgeRecovery, AnOfficeThatDiesOrHangsWhileStartingIsReplacedByAFreshOne) {
+    struct Case {
+        const char* what;
+        int signal;
+    };
+    for (const Case& c : {Case{"killed", SIGKILL}, Case{"stopped", SIGSTOP}}) {
+        SCOPED_TRACE(c.what);
+        uno::OfficeOptions options;
+        options.startDeadline = std::chrono::seconds(5);
+        LibreOfficeBridge office(options);
+        const QString firstProfile = office.officeProfilePath();
+        OfficeStartMeddler meddler(c.signal, 1);
+
+        processFile(office, input, output(c.what), "red", "blue");
+
+        const QList<qint64> hit = meddler.hit();
+        ASSERT_EQ(hit.size(), 1);
+        EXPECT_TRUE(hasEnded(hit[0])); // a stopped office is killed at the deadline
+        EXPECT_EQ(sheetTexts(output(c.what)), replaced);
+        EXPECT_EQ(office.failedOfficeStarts(), 1);
+        EXPECT_EQ(office.officeStarts(), 1);
+        // The second start had a profile of its own; the first one is gone.
+        EXPECT_NE(office.officeProfilePath(), firstProfile);
+        EXPECT_FALSE(QFileInfo::exists(firstProfile));
+    }
+}
+
+TEST_F(OfficeBridgeRecovery, ThreeFailedStartsInARowGiveUpWithTheLastReason) {
+    LibreOfficeBridge office;
+    {
+        OfficeStartMeddler meddler(SIGKILL, 1000);
+        EXPECT_EQ(failureOf([&] { office.serviceManager(); }),
+                  "LibreOffice could not be started (3 attempts in a row failed). The last one: "
+                  "LibreOffice ended while starting (exit code -1).");
+        EXPECT_EQ(office.failedOfficeStarts(), 3);
+        EXPECT_EQ(office.officeProcessId(), 0);
+        for (const qint64 pid : meddler.hit())
+            EXPECT_TRUE(hasEnded(pid));
+    }
+    // Only the profile of the next start is left; the failed ones are gone.
+    const QStringList profiles = QDir::temp().entryList(
+        {QStringLiteral("tessaline-office-%1_*").arg(::getpid())}, QDir::Dirs);
+    EXPECT_EQ(profiles, QStringList{QFileInfo(office.officeProfilePath()).fileName()});
+
+    // Later calls try again.
+    processFile(office, input, output("later"), "red", "blue");
+    EXPECT_EQ(sheetTexts(output("later")), replaced);
+}
+
+TEST_F(OfficeBridgeRecovery, AnInterruptEndsTheCallUnderWayAndRefusesEveryLaterOne) {
+    LibreOfficeBridge office;
+    const OfficeRef desktop =
+        office.createInstance(office.serviceManager(), "com.sun.star.frame.Desktop");
+    const OfficeRef document =
+        office.loadComponentFromURL(desktop, fileUrl(input), "_blank", 0, hiddenLoad());
+    const qint64 pid = office.officeProcessId();
+    const QString profile = office.officeProfilePath();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0); // the store would wait for its deadline
+    std::thread interrupter([&] {
+        QThread::msleep(300);
+        office.interrupt();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const QString interrupted =
+        "The work with LibreOffice was interrupted; it is not started again.";
+
+    EXPECT_EQ(failureOf([&] { office.storeToURL(document, fileUrl(output("x")), calc8Store()); }),
+              interrupted);
+    interrupter.join();
+
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_TRUE(endsWithin(pid, 5000));
+    EXPECT_EQ(failureOf([&] { office.serviceManager(); }), interrupted);
+    EXPECT_EQ(office.officeProcessId(), 0);
+    EXPECT_EQ(office.officeStarts(), 1);
+    EXPECT_FALSE(QFileInfo::exists(output("x")));
+    EXPECT_TRUE(QFileInfo::exists(profile)); // until the bridge goes
 }

@@ -1,5 +1,6 @@
 #include "office/uno/OfficeCallThread.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -10,6 +11,8 @@ namespace tess::uno {
 namespace {
 
 constexpr std::chrono::seconds graceAfterKill{10};
+// How often a waiting caller looks whether the calls were cancelled.
+constexpr std::chrono::milliseconds cancelPoll{50};
 
 struct PendingCall {
     std::function<void()> task;
@@ -70,6 +73,8 @@ void OfficeCallThread::stopHelper(bool wait) {
 
 void OfficeCallThread::call(std::function<void()> task, std::chrono::milliseconds deadline,
                             const std::function<void()>& onDeadline) {
+    if (cancelled_)
+        throw CallsCancelled();
     auto pending = std::make_shared<PendingCall>();
     pending->task = std::move(task);
     std::future<void> finished = pending->done.get_future();
@@ -78,15 +83,25 @@ void OfficeCallThread::call(std::function<void()> task, std::chrono::millisecond
         queue_->calls.push_back(pending);
     }
     queue_->wake.notify_one();
-    if (finished.wait_for(deadline) == std::future_status::ready) {
-        finished.get();
-        return;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (finished.wait_for(std::clamp(left, std::chrono::milliseconds(0), cancelPoll)) ==
+            std::future_status::ready) {
+            finished.get();
+            return;
+        }
+        if (cancelled_ || std::chrono::steady_clock::now() >= end)
+            break;
     }
     onDeadline();
     if (finished.wait_for(graceAfterKill) != std::future_status::ready) {
         stopHelper(false);
         startHelper();
     }
+    if (cancelled_)
+        throw CallsCancelled();
     throw DeadlineExceeded();
 }
 

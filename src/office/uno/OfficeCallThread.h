@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,6 +13,12 @@ namespace tess::uno {
 class DeadlineExceeded : public std::runtime_error {
 public:
     DeadlineExceeded() : std::runtime_error("deadline exceeded") {}
+};
+
+// Thrown by OfficeCallThread::call once the calls were cancelled.
+class CallsCancelled : public std::runtime_error {
+public:
+    CallsCancelled() : std::runtime_error("office calls cancelled") {}
 };
 
 // Runs office calls with a deadline.
@@ -27,6 +34,9 @@ public:
 // period, it is abandoned (it owns all it touches) and a new one serves the
 // next calls.
 //
+// cancel(), from any thread, ends a call under way the same way at once
+// (onDeadline runs on the calling thread) and refuses every later call.
+//
 // An exception thrown by the call reaches the caller unchanged.
 class OfficeCallThread {
 public:
@@ -38,6 +48,9 @@ public:
     void call(std::function<void()> task, std::chrono::milliseconds deadline,
               const std::function<void()>& onDeadline);
 
+    void cancel() { cancelled_ = true; }
+    bool isCancelled() const { return cancelled_; }
+
 private:
     struct Queue;
     void startHelper();
@@ -45,6 +58,7 @@ private:
 
     std::shared_ptr<Queue> queue_;
     std::thread helper_;
+    std::atomic<bool> cancelled_{false};
 };
 
 } // namespace tess::uno

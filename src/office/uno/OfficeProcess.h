@@ -1,19 +1,20 @@
 #pragma once
 
 #include "office/uno/OfficeLocator.h"
+#include "office/uno/OfficeProfile.h"
 
 #include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 #include <chrono>
 #include <memory>
 
 namespace tess::uno {
 
 // The program's own office process: soffice.bin, headless, listening on a
-// named pipe, with a private user profile that lives as long as this object
-// (one per running program, so the user's own office is never involved).
-// The process is ended by its id and by nothing else.
+// named pipe, with a private user profile (one per running program, so the
+// user's own office is never involved) that holds the office's temporary
+// files too and lives as long as this object, or until it is renewed. The
+// process is ended by its id and by nothing else.
 class OfficeProcess {
 public:
     OfficeProcess();
@@ -41,12 +42,17 @@ public:
     // Kills the process by its id, waits for its end and removes its pipes.
     void kill();
 
+    // Ends the process and replaces the profile by a new, empty one, for an
+    // office that failed to start.
+    void renewProfile();
+
+    // The profile folder.
+    QString profilePath() const { return profile_->path(); }
+
 private:
-    void prepareProfile();
-    QString profileUrl() const;
     void removePipes();
 
-    QTemporaryDir profile_;
+    std::unique_ptr<OfficeProfile> profile_;
     std::unique_ptr<QProcess> process_;
     QString pipeName_;
 };

@@ -5,6 +5,7 @@
 #include "office/uno/LocalUnoRuntime.h"
 #include "office/uno/OfficeCallThread.h"
 #include "office/uno/OfficeErrorText.h"
+#include "office/uno/OfficeLeftovers.h"
 #include "office/uno/OfficeStartup.h"
 #include "office/uno/UnoText.h"
 
@@ -36,6 +37,12 @@ QString couldNot(const QString& action, const css::uno::Exception& error) {
 // How long a process that just broke its connection may take to be seen gone.
 constexpr int exitGraceMs = 200;
 
+// Starts in a row that may fail before the office counts as unusable.
+constexpr int startAttempts = 3;
+
+const QString interruptedText =
+    QStringLiteral("The work with LibreOffice was interrupted; it is not started again.");
+
 } // namespace
 
 OfficeSession::OfficeSession(OfficeOptions options) : options_(std::move(options)) {}
@@ -60,19 +67,59 @@ css::uno::Reference<css::uno::XInterface> OfficeSession::reach() {
         }
         stop();
     }
-    start();
-    auto manager = std::make_shared<css::uno::Reference<css::uno::XInterface>>();
-    run(QStringLiteral("hand out its service manager"), options_.callDeadline,
-        [remote = remote_, manager] { *manager = remote->getServiceManager(); });
-    if (!manager->is())
-        throw Failure(QStringLiteral("LibreOffice was started but has no service manager."));
-    return *manager;
+    return startAndReach();
+}
+
+void OfficeSession::refuseIfInterrupted() const {
+    if (calls_.isCancelled())
+        throw Failure(interruptedText);
+}
+
+css::uno::Reference<css::uno::XInterface> OfficeSession::startAndReach() {
+    refuseIfInterrupted();
+    if (!installation_)
+        installation_ = findOffice(options_.officeLocation);
+    if (!leftoversRemoved_) {
+        leftoversRemoved_ = true;
+        removeLeftoversOfEndedPrograms();
+    }
+    QString reason;
+    for (int attempt = 1; attempt <= startAttempts; ++attempt) {
+        if (attempt > 1)
+            process_.renewProfile(); // what the failed start left may be damaged
+        try {
+            start();
+            auto manager = std::make_shared<css::uno::Reference<css::uno::XInterface>>();
+            run(QStringLiteral("hand out its service manager"), options_.callDeadline,
+                [remote = remote_, manager] { *manager = remote->getServiceManager(); });
+            if (manager->is())
+                return *manager;
+            reason = QStringLiteral("LibreOffice was started but has no service manager.");
+        } catch (const OfficeDied& died) {
+            if (calls_.isCancelled())
+                throw Failure(interruptedText);
+            reason = died.description();
+        } catch (const Failure& failure) {
+            if (calls_.isCancelled())
+                throw Failure(interruptedText);
+            reason = failure.description();
+        }
+        stop();
+        ++failedStarts_;
+    }
+    throw Failure(QStringLiteral("LibreOffice could not be started (%1 attempts in a row "
+                                 "failed). The last one: %2")
+                      .arg(startAttempts)
+                      .arg(reason));
 }
 
 void OfficeSession::run(const QString& action, std::chrono::milliseconds deadline,
                         std::function<void()> call) {
     try {
         calls_.call(std::move(call), deadline, [this] { process_.kill(); });
+    } catch (const CallsCancelled&) {
+        stop();
+        throw Failure(interruptedText);
     } catch (const DeadlineExceeded&) {
         stop();
         throw OfficeDied(QStringLiteral("LibreOffice did not %1 within %2 seconds and was "
@@ -97,11 +144,14 @@ void OfficeSession::officeLost(const QString& action) {
 }
 
 void OfficeSession::start() {
-    if (!installation_)
-        installation_ = findOffice(options_.officeLocation);
     const auto localContext = localUnoContext(installation_->programFolder);
-    remote_ =
-        startAndConnect(process_, calls_, *installation_, localContext, options_.startDeadline);
+    try {
+        remote_ =
+            startAndConnect(process_, calls_, *installation_, localContext, options_.startDeadline);
+    } catch (const CallsCancelled&) {
+        stop();
+        throw Failure(interruptedText);
+    }
     ++generation_;
     ++starts_;
     documentsSinceStart_ = 0;

@@ -28,7 +28,9 @@ public:
 
     // Makes sure an office runs and answers, starting a fresh one when there
     // is none, it died, or it is due for a restart; returns its service
-    // manager. Throws tess::Failure when no office can be reached.
+    // manager. An office that dies, hangs or fails while starting is replaced
+    // by a fresh one (new pipe, new profile). Throws tess::Failure, with the
+    // last reason, when three starts in a row failed.
     css::uno::Reference<css::uno::XInterface> reach();
 
     // Which office start the objects of the running office belong to.
@@ -44,8 +46,18 @@ public:
 
     qint64 processId() const { return process_.processId(); }
     int starts() const { return starts_; }
+    // Starts that failed (the office died, hung or refused while starting).
+    int failedStarts() const { return failedStarts_; }
+    // The profile folder of the office.
+    QString profilePath() const { return process_.profilePath(); }
+
+    // Ends the call under way and refuses every later one. Any thread.
+    void interrupt() { calls_.cancel(); }
+    // Throws the failure of every call after interrupt().
+    void refuseIfInterrupted() const;
 
 private:
+    css::uno::Reference<css::uno::XInterface> startAndReach();
     void start();
     void stop();
     bool dueForRestart();
@@ -58,7 +70,9 @@ private:
     css::uno::Reference<css::uno::XComponentContext> remote_;
     int generation_ = 0;
     int starts_ = 0;
+    int failedStarts_ = 0;
     int documentsSinceStart_ = 0;
+    bool leftoversRemoved_ = false;
 };
 
 } // namespace tess::uno

@@ -2,12 +2,10 @@
 
 #include "core/Failure.h"
 #include "office/uno/OfficeErrorText.h"
+#include "office/uno/OfficePipes.h"
 #include "office/uno/UnoText.h"
 
-#include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QThread>
-#include <atomic>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
@@ -20,14 +18,6 @@ namespace {
 constexpr int profileCreatedExitCode = 81;
 constexpr int maximumStarts = 3;
 constexpr std::chrono::milliseconds retryInterval{30};
-
-QString uniquePipeName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("tessaline_%1_%2_%3")
-        .arg(QCoreApplication::applicationPid())
-        .arg(++counter)
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,7 +47,7 @@ startAndConnect(OfficeProcess& process, OfficeCallThread& calls, const OfficeIns
 
     QString lastError;
     for (int start = 1; start <= maximumStarts; ++start) {
-        const QString pipeName = uniquePipeName();
+        const QString pipeName = newPipeName();
         process.start(office, pipeName, remainingUntil(end));
         const rtl::OUString url = toOUString(
             QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));

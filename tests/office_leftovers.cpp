@@ -1,0 +1,153 @@
+// What the private office leaves on disk: its temporary files live in its
+// profile, and the profile and pipes of a program that was killed are removed
+// by the next one, never those of a program that still runs.
+#include "ProcessProbe.h"
+#include "office_bridge_fixtures.h"
+
+#include "office/uno/LibreOfficeBridge.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <unistd.h>
+
+using namespace tess;
+using namespace tess::test;
+using tess::uno::LibreOfficeBridge;
+
+namespace {
+
+QString pipeFile(const QString& name) {
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(name);
+}
+
+// A profile folder and an accept pipe as a program of the given process id
+// and start time leaves them.
+struct Leftover {
+    QString profile;
+    QString pipe;
+
+    Leftover(qint64 pid, qint64 startTime) {
+        const QString tag = QStringLiteral("%1_%2").arg(pid).arg(startTime);
+        profile = QDir::temp().filePath("tessaline-office-" + tag + "-Ab12Cd");
+        QDir().mkpath(profile + "/user");
+        QDir().mkpath(profile + "/tmp/lu1234abcd.tmp");
+        QFile settings(profile + "/user/registrymodifications.xcu");
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+        pipe = pipeFile("tessaline_office_" + tag + "_1_0badf00d");
+        QFile socket(pipe);
+        EXPECT_TRUE(socket.open(QIODevice::WriteOnly));
+    }
+    bool exists() const { return QFileInfo::exists(profile) || QFileInfo::exists(pipe); }
+    bool complete() const { return QFileInfo::exists(profile) && QFileInfo::exists(pipe); }
+    void remove() const {
+        QDir(profile).removeRecursively();
+        QFile::remove(pipe);
+    }
+};
+
+// A process that has ended and been collected.
+qint64 endedProcess() {
+    QProcess done;
+    done.start("true", {});
+    EXPECT_TRUE(done.waitForFinished(5000));
+    return done.processId() ? done.processId() : 999999;
+}
+
+} // namespace
+
+TEST(OfficeLeftovers, TheOfficesTemporaryFilesLiveInItsProfileAndGoWithIt) {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("in.fods");
+    writeFlatSpreadsheet(input, {{"red"}});
+    auto office = std::make_unique<LibreOfficeBridge>();
+    processFile(*office, input, dir.filePath("out.ods"), "red", "blue");
+    const QString profile = office->officeProfilePath();
+    const qint64 pid = office->officeProcessId();
+    EXPECT_EQ(argumentOf(pid, "-env:UserInstallation="),
+              QString::fromUtf8(QUrl::fromLocalFile(profile).toEncoded()));
+
+    // The office made its temporary folder (lu<pid><random>.tmp) in the profile.
+    const QStringList own = QDir(profile + "/tmp").entryList({"lu*.tmp"}, QDir::Dirs);
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_TRUE(own[0].startsWith(QStringLiteral("lu%1").arg(pid))) << own[0].toStdString();
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("lu%1*").arg(pid)}).isEmpty());
+
+    office.reset();
+    EXPECT_FALSE(QFileInfo::exists(profile));
+}
+
+TEST(OfficeLeftovers, LeftoversOfEndedProgramsGoAtTheNextStartThoseOfRunningOnesStay) {
+    const Leftover ended(endedProcess(), 12345);
+    // The process id of this one is running, but it started at another time:
+    // the id was given to another process since.
+    const Leftover reused(::getpid(), startTimeOf(::getpid()) + 1);
+    const Leftover self(::getpid(), startTimeOf(::getpid()));
+    QProcess sleeper;
+    sleeper.start("sleep", {"60"});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const Leftover running(sleeper.processId(), startTimeOf(sleeper.processId()));
+    ASSERT_TRUE(ended.complete() && reused.complete() && self.complete() && running.complete());
+
+    LibreOfficeBridge office;
+    office.serviceManager();
+
+    EXPECT_FALSE(ended.exists());
+    EXPECT_FALSE(reused.exists());
+    EXPECT_TRUE(self.complete());
+    EXPECT_TRUE(running.complete());
+
+    sleeper.kill();
+    sleeper.waitForFinished();
+    LibreOfficeBridge next;
+    next.serviceManager();
+    EXPECT_FALSE(running.exists());
+    EXPECT_TRUE(self.complete());
+    self.remove();
+}
+
+TEST(OfficeLeftovers, AKilledBatchCommandsProfileAndPipesAreRemovedByTheNextProgram) {
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
+    QTemporaryDir dir;
+    writeFlatSpreadsheet(dir.filePath("in.fods"), {{"red"}});
+    QDir().mkpath(dir.filePath("out"));
+    QProcess batch;
+    // A long pause after the load, so that it is killed in the middle of a file.
+    batch.start(program, {"--find", "red", "--replace", "blue", "--pause", "60", "--output",
+                          dir.filePath("out"), dir.filePath("in.fods")});
+    ASSERT_TRUE(batch.waitForStarted());
+    qint64 officePid = 0;
+    QElapsedTimer timer;
+    timer.start();
+    // Its office runs once the profile is set up (the first process ends).
+    QString profile;
+    while (timer.elapsed() < 30000) {
+        const QList<qint64> offices = childrenNamed(batch.processId(), "soffice.bin");
+        if (!offices.isEmpty()) {
+            officePid = offices[0];
+            profile = QUrl(argumentOf(officePid, "-env:UserInstallation=")).toLocalFile();
+            if (QFileInfo::exists(profile + "/user/registrymodifications.xcu") &&
+                timer.elapsed() > 3000)
+                break;
+        }
+        QThread::msleep(50);
+    }
+    ASSERT_GT(officePid, 0);
+    ASSERT_FALSE(profile.isEmpty());
+    const QString accept = argumentOf(officePid, "--accept=");
+    const QString pipe = pipeFile(accept.section(',', 1).section(';', 0, 0).section('=', 1));
+    ASSERT_TRUE(QFileInfo::exists(pipe)) << pipe.toStdString();
+
+    ::kill(pid_t(batch.processId()), SIGKILL);
+    ASSERT_TRUE(batch.waitForFinished(10000));
+    // Its office ends with it; its profile and pipe are left behind.
+    EXPECT_TRUE(endsWithin(officePid, 10000));
+    EXPECT_TRUE(QFileInfo::exists(profile));
+    EXPECT_TRUE(QFileInfo::exists(pipe));
+
+    LibreOfficeBridge next;
+    next.serviceManager();
+    EXPECT_FALSE(QFileInfo::exists(profile));
+    EXPECT_FALSE(QFileInfo::exists(pipe));
+}
