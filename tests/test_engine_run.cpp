@@ -139,7 +139,8 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
         "executeDispatch(DispatchHelper#1, Frame#1, .uno:ExecuteSearch, , 0:long, [",
         "findAll(Document#1, a [], filtered rows too)",
         "queryFormulaErrorCells(Document#1)",
-        "storeToURL(Document#1, " + storeUrl + ", [FilterName=calc8:string])",
+        "storeToURL(Document#1, " + storeUrl +
+            ", [FilterName=calc8:string, NoThumbnail=true:bool])",
         "close(Document#1, true)",
     };
     QStringList actual;
@@ -153,7 +154,8 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").value(0).properties,
               PropertyList{MakePropertyValue("Hidden", true)});
     EXPECT_EQ(office.callsNamed("storeToURL").value(0).properties,
-              PropertyList{MakePropertyValue("FilterName", QStringLiteral("calc8"))});
+              (PropertyList{MakePropertyValue("FilterName", QStringLiteral("calc8")),
+                            MakePropertyValue("NoThumbnail", true)}));
 
     EXPECT_EQ(t.waits, QList<double>{2.0});
     ASSERT_EQ(t.dialogs.calls().size(), 1);

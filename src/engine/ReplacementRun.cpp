@@ -321,9 +321,12 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
             return description;
         };
         try {
+            // OpenDocument whatever the profile's default format; without the
+            // preview picture, which takes most of a small file's store.
             office().storeToURL(
                 document, state.storeUrl,
-                {MakePropertyValue(QStringLiteral("FilterName"), QStringLiteral("calc8"))});
+                {MakePropertyValue(QStringLiteral("FilterName"), QStringLiteral("calc8")),
+                 MakePropertyValue(QStringLiteral("NoThumbnail"), true)});
         } catch (const OfficeDied& died) {
             throw OfficeDied(byFinalName(died.description()));
         } catch (...) {
