@@ -1,5 +1,6 @@
 // "Start Replacing" and tessaline-batch against the real LibreOffice: formats,
 // case, bad files, awkward paths, and an office that dies under the run.
+#include "ProcessProbe.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "office_bridge_fixtures.h"
@@ -7,6 +8,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Procedure.h"
+#include "core/TerminationSignals.h"
 #include "engine/BatchCommand.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunInputs.h"
@@ -24,6 +26,7 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace tess;
 using namespace tess::test;
@@ -105,6 +108,7 @@ TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
               "application/vnd.oasis.opendocument.spreadsheet-template");
     EXPECT_EQ(packageMember(inputs[2], "mimetype"), "application/vnd.sun.xml.calc");
     EXPECT_EQ(packageMember(inputs[3], "mimetype"), "application/vnd.sun.xml.calc.template");
+    EXPECT_TRUE(packageMembers(inputs[0]).contains("Thumbnails/thumbnail.png"));
     for (const QString& input : inputs)
         form->fileList().append(input);
 
@@ -122,6 +126,8 @@ TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
     for (const QString& name : entries(out)) {
         EXPECT_EQ(packageMember(out + "/" + name, "mimetype"), OpenDocumentSpreadsheet)
             << name.toStdString();
+        // Stored without the preview picture an ordinary store writes.
+        EXPECT_FALSE(packageMembers(out + "/" + name).contains("Thumbnails/thumbnail.png"));
         EXPECT_EQ(sheetTexts(out + "/" + name),
                   (QList<QStringList>{{"pear pie", "pear", "pear"},
                                       {"pear tree", "Pinepear"},
@@ -380,6 +386,46 @@ TEST_F(RealRun, TheBatchCommandNeverWritesAnInputUnlessToldTo) {
     EXPECT_TRUE(errText.isEmpty());
 }
 
+TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
+    TestContext t;
+    QTemporaryDir root;
+    const QString in = root.filePath("in");
+    const QString out = root.filePath("out");
+    QDir().mkpath(in);
+    QDir().mkpath(out);
+    auto office = std::make_unique<LibreOfficeBridge>();
+    auto form = std::make_unique<Form1>(t.context(office.get()));
+    for (const char* name : {"a.fods", "b.fods"}) {
+        writeFlatSpreadsheet(in + "/" + name, fruitSheets);
+        form->fileList().append(in + "/" + name);
+    }
+    form->Text3->setText(out);
+    form->Text1->setPlainText("apple");
+    form->Text2->setPlainText("pear");
+    QString profile;
+    qint64 pid = 0;
+    form->context().waitSeconds = [&](double) {
+        profile = office->officeProfilePath();
+        pid = office->officeProcessId();
+        form->close();
+    };
+
+    form->PushButton7->click();
+
+    // The file at hand is finished, the next one is not begun, and no
+    // message is shown to a closed window.
+    EXPECT_TRUE(t.dialogs.calls().isEmpty());
+    EXPECT_EQ(entries(out), QStringList{"a.ods"});
+    EXPECT_EQ(sheetTexts(out + "/a.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
+    // The program then ends, and with it its office.
+    form.reset();
+    office.reset();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(hasEnded(pid));
+    EXPECT_FALSE(QFileInfo::exists(profile));
+    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("lu%1*").arg(pid)}).isEmpty());
+}
+
 namespace {
 
 // A run over fixed files whose office is killed after every file.
@@ -520,4 +566,71 @@ TEST(BatchCommand, AMissingArgumentFailsAloneAndFoldersAreWalkedAsTheFolderScanD
     EXPECT_EQ(entries(root.filePath("out")), (QStringList{"good1.ods", "good2.ods"}));
     EXPECT_EQ(sheetTexts(root.filePath("out/good2.ods"))[0],
               (QStringList{"pear pie", "pear", "pear"}));
+}
+
+TEST(BatchCommand, ASignalEndsTheRunCleanlyWithAnExitCodeThatSaysSo) {
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir root;
+        QDir().mkpath(root.filePath("out"));
+        for (const char* name : {"a.fods", "b.fods", "c.fods"})
+            writeFlatSpreadsheet(root.filePath(name), fruitSheets);
+        QProcess batch;
+        // Two workers, each with an office, and a long pause after each load:
+        // the signal comes in the middle of two files.
+        batch.start(program,
+                    {root.filePath("a.fods"), root.filePath("b.fods"), root.filePath("c.fods"),
+                     "--jobs", "2", "--find", "apple", "--replace", "pear", "--pause", "60",
+                     "--output", root.filePath("out")});
+        ASSERT_TRUE(batch.waitForStarted());
+        // Once both offices listen, their first files are loaded in a moment.
+        QStringList profiles;
+        QStringList pipes;
+        QList<qint64> offices;
+        QElapsedTimer timer;
+        timer.start();
+        while (pipes.size() < 2 && timer.elapsed() < 60000) {
+            QThread::msleep(50);
+            profiles.clear();
+            pipes.clear();
+            offices = childrenNamed(batch.processId(), "soffice.bin");
+            for (const qint64 office : offices) {
+                const QString name =
+                    argumentOf(office, "--accept=").section('=', 1).section(';', 0, 0);
+                const QString file =
+                    QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(name);
+                if (QFileInfo::exists(file)) {
+                    pipes << file;
+                    profiles << QUrl(argumentOf(office, "-env:UserInstallation=")).toLocalFile();
+                }
+            }
+        }
+        ASSERT_EQ(pipes.size(), 2);
+        QThread::msleep(2000);
+
+        ASSERT_EQ(::kill(pid_t(batch.processId()), signal), 0);
+        ASSERT_TRUE(batch.waitForFinished(15000));
+
+        EXPECT_EQ(batch.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(batch.exitCode(), 128 + signal);
+        QStringList lines =
+            QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QString interrupted =
+            ": The work with LibreOffice was interrupted; it is not started again.";
+        const QString a = "[1/3] failed  " + root.filePath("a.fods") + interrupted;
+        const QString b = "[2/3] failed  " + root.filePath("b.fods") + interrupted;
+        ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+        std::sort(lines.begin(), lines.begin() + 2); // in the order the workers finished
+        EXPECT_EQ(lines, (QStringList{a, b,
+                                      "Interrupted by " + TerminationSignals::name(signal) +
+                                          ": 2 of 3 files done (0 ok, 2 failed), 1 not processed.",
+                                      "Failed:", "  " + a, "  " + b}));
+        for (const qint64 office : offices)
+            EXPECT_TRUE(hasEnded(office));
+        for (const QString& path : profiles + pipes)
+            EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_EQ(entries(root.filePath("out")), QStringList{});
+    }
 }

@@ -3,11 +3,14 @@
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "engine/BatchCommand.h"
+#include "engine/OfficesInUse.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -153,7 +156,7 @@ TEST_F(Batch, WalksFoldersAsTheFolderScanDoesAndReportsEveryEntryOnOneLine) {
                   "Done: 5 files, 4 ok, 1 failed, 2 skipped.",
                   "Failed:", "  [4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken"}));
     EXPECT_TRUE(errText.isEmpty());
-    EXPECT_EQ(waits, (QList<double>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(waits.isEmpty()); // no pause asked for
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"b.ods", "d.ods", "new\nline\tand\x01.ods", "single.ods"}));
 }
@@ -238,7 +241,13 @@ TEST_F(Batch, SetsFileGivesOneDispatchPerSetAndPauseAndCaseAreHonoured) {
     }
     EXPECT_EQ(searched, (QStringList{"SearchItem.SearchString=hi/hello",
                                      "SearchItem.SearchString=peter/pete"}));
-    EXPECT_EQ(waits, QList<double>{1.5});
+    // Waited in slices, so that an interruption ends the pause.
+    double waited = 0;
+    for (const double wait : waits) {
+        EXPECT_LE(wait, 0.1 + 1e-9);
+        waited += wait;
+    }
+    EXPECT_NEAR(waited, 1.5, 1e-9);
     EXPECT_EQ(outLines().mid(1),
               (QStringList{"skipped set 2 of " + path("sets.txt") + ": its find text is empty",
                            "Done: 1 file, 1 ok, 0 failed."}));
@@ -295,4 +304,56 @@ TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
                                       " (processed again after the office died: The office died "
                                       "storing " +
                                       path("out/a.ods") + ".)");
+}
+
+TEST_F(Batch, ASignalEndsTheRunAfterTheFileAtHandAndSaysSo) {
+    for (const char* name : {"a.ods", "b.ods", "c.ods"})
+        writeFile(path(name), "x");
+    QDir().mkpath(path("out"));
+    std::atomic<int> interruptedBy{0};
+    BatchEnvironment environment;
+    environment.office = &office;
+    environment.out = &out;
+    environment.err = &err;
+    environment.interruptedBy = &interruptedBy;
+    // The signal comes while the first file waits after its load.
+    environment.wait = [&](double) {
+        interruptedBy = SIGTERM;
+        office.interrupt();
+    };
+
+    const int code =
+        runBatch(parseBatchArguments({path("a.ods"), path("b.ods"), path("c.ods"), "--find", "a",
+                                      "--replace", "b", "--pause", "1", "--output", path("out")}),
+                 environment);
+
+    EXPECT_EQ(code, 128 + SIGTERM);
+    const QString failed = "[1/3] failed  " + path("a.ods") + ": The office was interrupted.";
+    EXPECT_EQ(outLines(),
+              (QStringList{failed,
+                           "Interrupted by SIGTERM: 1 of 3 files done (0 ok, 1 failed), 2 not "
+                           "processed.",
+                           "Failed:", "  " + failed}));
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 1);
+    EXPECT_EQ(office.callsNamed("interrupt").size(), 1);
+    EXPECT_TRUE(QDir(path("out"))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+TEST(OfficesInUse, AnInterruptionReachesEveryOfficeInUseAndEveryLaterOne) {
+    OfficesInUse offices;
+    FakeOfficeBridge kept;
+    offices.add(&kept);
+    auto shared = offices.share(std::make_unique<FakeOfficeBridge>());
+    auto released = offices.share(std::make_unique<FakeOfficeBridge>());
+    released.reset(); // gone before the interruption: never called
+
+    offices.interruptAll();
+
+    EXPECT_EQ(kept.callNames(), QStringList{"interrupt"});
+    EXPECT_EQ(static_cast<FakeOfficeBridge&>(*shared).callNames(), QStringList{"interrupt"});
+    auto later = offices.share(std::make_unique<FakeOfficeBridge>());
+    EXPECT_EQ(static_cast<FakeOfficeBridge&>(*later).callNames(), QStringList{"interrupt"});
+    offices.forget(&kept);
 }

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -45,4 +47,21 @@ TEST(TerminationSignals, SignalsBeforeTheLoopRunsAreNotLost) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(seen, (QList<int>{SIGTERM, SIGHUP}));
     EXPECT_EQ(watcher.received(), SIGHUP);
+}
+
+TEST(TerminationSignals, OnItsOwnThreadASignalIsHandedOverWhileTheProgramWaitsElsewhere) {
+    std::atomic<int> seen{0};
+    const TerminationSignals watcher([&](int signal) { seen = signal; }, nullptr,
+                                     TerminationSignals::Delivery::OwnThread);
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    // No event is handled here, as while the program waits on its office.
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen && timer.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_EQ(seen, SIGINT);
+    EXPECT_EQ(watcher.received(), SIGINT);
+    EXPECT_EQ(TerminationSignals::name(SIGINT), "SIGINT");
+    EXPECT_EQ(TerminationSignals::name(SIGHUP), "SIGHUP");
+    EXPECT_EQ(TerminationSignals::name(SIGTERM), "SIGTERM");
 }

@@ -68,8 +68,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(tess::programVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSALINE_APP_ID));
     // Ended by the session, kill or Ctrl+C, it ends as when its window is
-    // closed, and ends its office.
-    const tess::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    // closed (a run stops after the file at hand), and ends its office.
+    const tess::TerminationSignals termination([](int) {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
 
     tess::QtDialogs dialogs;
     tess::QSettingsStore settings;

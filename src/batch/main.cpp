@@ -1,7 +1,9 @@
 // tessaline-batch: the replacement run from the command line. Wiring only.
 #include "core/Failure.h"
+#include "core/TerminationSignals.h"
 #include "core/WaitSeconds.h"
 #include "engine/BatchCommand.h"
+#include "engine/OfficesInUse.h"
 #include "office/uno/CreateOfficeBridge.h"
 #include "office/uno/LibreOfficeBridge.h"
 
@@ -28,11 +30,29 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<tess::OfficeBridge> office;
     if (!options.help && !options.version)
         office = tess::createOfficeBridge();
+    // Told to stop, the run ends after the files at hand, whose office work
+    // is cut short at once (the signal is handled while the workers may be
+    // waiting on their offices), and everything it made is cleaned up on the
+    // way out.
+    tess::OfficesInUse offices;
+    offices.add(office.get());
+    std::atomic<int> interruptedBy{0};
+    const tess::TerminationSignals stopSignals(
+        [&](int signal) {
+            int none = 0;
+            interruptedBy.compare_exchange_strong(none, signal);
+            offices.interruptAll();
+        },
+        nullptr, tess::TerminationSignals::Delivery::OwnThread);
+    struct Forget {
+        tess::OfficesInUse& offices;
+        tess::OfficeBridge* office;
+        ~Forget() { offices.forget(office); }
+    } forget{offices, office.get()};
     tess::BatchEnvironment environment;
+    environment.interruptedBy = &interruptedBy;
     environment.office = office.get();
-    environment.newOffice = [] {
-        return std::shared_ptr<tess::OfficeBridge>(tess::createOfficeBridge());
-    };
+    environment.newOffice = [&offices] { return offices.share(tess::createOfficeBridge()); };
     environment.cores = QThread::idealThreadCount();
     environment.out = &out;
     environment.err = &err;

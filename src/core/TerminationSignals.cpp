@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #if defined(Q_OS_UNIX)
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,18 +18,22 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The handler may only do what is safe in a signal handler: it writes the
-// signal's number to a socket that the event loop watches.
+// signal's number to a socket that the event loop or the reading thread
+// watches.
 int writeEnd = -1;
 int readEnd = -1;
 
 extern "C" void forwardSignal(int number) {
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const ssize_t written = ::write(writeEnd, &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
 
-TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObject* parent)
+TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObject* parent,
+                                       Delivery delivery)
     : QObject(parent), onSignal_(std::move(onSignal)) {
     Q_ASSERT(writeEnd < 0);
     int ends[2];
@@ -36,8 +41,24 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObjec
         return; // the signals keep their default effect
     writeEnd = ends[0];
     readEnd = ends[1];
-    notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    if (delivery == Delivery::EventLoop) {
+        notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    } else {
+        reader_ = std::thread([this] {
+            for (;;) {
+                unsigned char byte = 0;
+                const ssize_t got = ::read(readEnd, &byte, 1);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got != 1)
+                    return; // shut down by the destructor
+                received_ = byte;
+                if (onSignal_)
+                    onSignal_(byte);
+            }
+        });
+    }
 
     struct sigaction action = {};
     action.sa_handler = forwardSignal;
@@ -48,11 +69,15 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObjec
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!notifier_)
+    if (!notifier_ && !reader_.joinable())
         return;
     for (const int number : kSignals)
         std::signal(number, SIG_DFL);
     delete notifier_;
+    if (reader_.joinable()) {
+        ::shutdown(readEnd, SHUT_RDWR); // ends the reader's wait
+        reader_.join();
+    }
     ::close(writeEnd);
     ::close(readEnd);
     writeEnd = readEnd = -1;
@@ -69,7 +94,7 @@ void TerminationSignals::readSignal() {
 
 #else
 
-TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObject* parent)
+TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObject* parent, Delivery)
     : QObject(parent), onSignal_(std::move(onSignal)) {}
 
 TerminationSignals::~TerminationSignals() = default;
@@ -77,5 +102,21 @@ TerminationSignals::~TerminationSignals() = default;
 void TerminationSignals::readSignal() {}
 
 #endif
+
+QString TerminationSignals::name(int signal) {
+#if defined(Q_OS_UNIX)
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        break;
+    }
+#endif
+    return QStringLiteral("signal %1").arg(signal);
+}
 
 } // namespace tess

@@ -5,6 +5,7 @@
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
 #include "core/ProgramVersion.h"
+#include "core/TerminationSignals.h"
 #include "engine/BatchReporter.h"
 #include "engine/FileListSource.h"
 #include "engine/LineEscape.h"
@@ -42,14 +43,24 @@ QString usageError(const QString& text) {
     return text + QStringLiteral(" (see --help)");
 }
 
+int interruption(const std::atomic<int>* interruptedBy) {
+    return interruptedBy ? interruptedBy->load() : 0;
+}
+
+int interruptedBeforeAnyFile(QTextStream& out, int signal) {
+    out << "Interrupted by " << TerminationSignals::name(signal)
+        << " before any file was processed." << Qt::endl;
+    return BatchInterruptedBase + signal;
+}
+
 // The batch command's arguments as the inputs of a run.
 class BatchInputs : public RunInputs {
 public:
     // `listed`: every file of the list, of all parts of a shared run.
     BatchInputs(const BatchOptions& options, QStringList files, QStringList listed,
-                QList<FindReplaceSet> sets)
+                QList<FindReplaceSet> sets, const std::atomic<int>* interruptedBy)
         : options_(options), files_(std::move(files)), listed_(std::move(listed)),
-          sets_(std::move(sets)) {}
+          sets_(std::move(sets)), interruptedBy_(interruptedBy) {}
 
     int fileCount() override { return int(files_.size()); }
     QString filePath(int position) override { return files_.at(position - 1); }
@@ -64,12 +75,14 @@ public:
     QStringList listedFiles() override { return listed_; }
     bool mayReplaceInputs() override { return options_.inPlace; }
     void processEvents() override { QCoreApplication::processEvents(); }
+    bool stopRequested() override { return interruption(interruptedBy_) != 0; }
 
 private:
     const BatchOptions& options_;
     QStringList files_;
     QStringList listed_;
     QList<FindReplaceSet> sets_;
+    const std::atomic<int>* interruptedBy_;
 };
 
 // Rare failures of the folder walk, told on the error stream.
@@ -387,6 +400,8 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         if (!options.reportFile.isEmpty())
             report = std::make_unique<RunReport>(options.reportFile);
     } catch (...) {
+        if (const int signal = interruption(env.interruptedBy))
+            return interruptedBeforeAnyFile(out, signal);
         err << "tessaline-batch: " << EscapeForLine(describeException(std::current_exception()))
             << Qt::endl;
         return BatchCannotStart;
@@ -405,21 +420,29 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         settings.officeProcessId = [&env] { return env.officeProcessId(*env.office); };
     BatchReporter reporter(settings);
 
+    // In slices, so that an interruption cuts the pause short too.
+    const auto pause = [&env](double seconds) {
+        if (!env.wait)
+            return;
+        constexpr double slice = 0.1;
+        for (double left = seconds; left > 1e-9 && !interruption(env.interruptedBy); left -= slice)
+            env.wait(std::min(left, slice));
+    };
     QList<FileOutcome> outcomes;
     if (!collected.files.isEmpty()) {
-        BatchInputs inputs(options, collected.files, allFiles, sets);
+        BatchInputs inputs(options, collected.files, allFiles, sets, env.interruptedBy);
         const auto guard = std::make_shared<OutputGuard>(options.inPlace);
         reserveOutputsOfOtherParts(*guard, allFiles, options.shard, options.output,
                                    options.inPlace);
         if (jobs == 1) {
             ReplacementRun run(env.office, inputs, reporter);
             run.shareOutputGuard(guard);
-            run.setPause(options.pauseSeconds, env.wait);
+            run.setPause(options.pauseSeconds, pause);
             outcomes = run.run();
         } else {
             ParallelRun run(jobs, env.newOffice, inputs, reporter);
             run.shareOutputGuard(guard);
-            run.setPause(options.pauseSeconds, env.wait);
+            run.setPause(options.pauseSeconds, pause);
             if (options.verbose && env.officeProcessId)
                 run.setAfterFile([&env](OfficeBridge& office, FileOutcome& outcome) {
                     outcome.officeProcessId = env.officeProcessId(office);
@@ -428,6 +451,8 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
                 outcomes = run.run();
             } catch (const Failure& failure) {
                 progress.clear();
+                if (const int signal = interruption(env.interruptedBy))
+                    return interruptedBeforeAnyFile(out, signal);
                 err << "tessaline-batch: " << EscapeForLine(failure.description()) << Qt::endl;
                 return BatchCannotStart;
             }
@@ -443,7 +468,13 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     }
 
     const qsizetype skipped = collected.skippedNames.size();
-    bool failed = !reporter.finish(outcomes, skipped, err) || skipped > 0;
+    const int signal = interruption(env.interruptedBy);
+    bool failed = !reporter.finish(outcomes, skipped, err,
+                                   signal ? TerminationSignals::name(signal) : QString(),
+                                   collected.files.size()) ||
+                  skipped > 0;
+    if (signal)
+        return BatchInterruptedBase + signal;
     for (const FileOutcome& outcome : outcomes)
         failed |= !outcome.ok();
     return failed ? BatchSomeFailed : BatchAllDone;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -71,7 +72,9 @@ struct BatchFiles {
 BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs);
 
 // What the command needs from outside: the office, where to print, and
-// optionally the pause routine and the office's process id for --verbose.
+// optionally the pause routine, the office's process id for --verbose, and
+// the number of the signal that interrupted the program (0 while none did;
+// the office is interrupted too).
 struct BatchEnvironment {
     // The office of a run with one worker.
     OfficeBridge* office = nullptr;
@@ -88,6 +91,7 @@ struct BatchEnvironment {
     std::function<void(double)> wait;
     // For --verbose: the process id of an office.
     std::function<qint64(OfficeBridge&)> officeProcessId;
+    const std::atomic<int>* interruptedBy = nullptr;
 };
 
 // How many workers, each with an office, a run of `files` files gets: --jobs,
@@ -98,6 +102,8 @@ int batchJobs(const BatchOptions& options, const BatchEnvironment& environment, 
 constexpr int BatchAllDone = 0;
 constexpr int BatchSomeFailed = 1;
 constexpr int BatchCannotStart = 2;
+// Interrupted by signal n: 128 + n, as shells report it.
+constexpr int BatchInterruptedBase = 128;
 
 // Runs the command: prints one line per file and a summary; returns an exit
 // code.

@@ -65,8 +65,8 @@ void BatchReporter::showProgress(int done) {
     settings_.progress->show(progressText({done, total_, failed_, clock_.nsecsElapsed() / 1e9}));
 }
 
-bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped,
-                           QTextStream& err) {
+bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped, QTextStream& err,
+                           const QString& interruptedBy, qsizetype listed) {
     if (settings_.progress)
         settings_.progress->clear();
     QTextStream& out = *settings_.out;
@@ -74,11 +74,17 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
     for (const FileOutcome& outcome : outcomes)
         if (!outcome.ok())
             ++failed;
-    out << "Done: " << outcomes.size() << (outcomes.size() == 1 ? " file, " : " files, ")
-        << outcomes.size() - failed << " ok, " << failed << " failed";
-    if (skipped > 0)
-        out << ", " << skipped << " skipped";
-    out << "." << Qt::endl;
+    if (!interruptedBy.isEmpty()) {
+        out << "Interrupted by " << interruptedBy << ": " << outcomes.size() << " of " << listed
+            << " files done (" << outcomes.size() - failed << " ok, " << failed << " failed), "
+            << listed - outcomes.size() << " not processed." << Qt::endl;
+    } else {
+        out << "Done: " << outcomes.size() << (outcomes.size() == 1 ? " file, " : " files, ")
+            << outcomes.size() - failed << " ok, " << failed << " failed";
+        if (skipped > 0)
+            out << ", " << skipped << " skipped";
+        out << "." << Qt::endl;
+    }
     if (failed > 0) {
         out << "Failed:" << Qt::endl;
         for (const FileOutcome& outcome : outcomes)

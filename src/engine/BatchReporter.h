@@ -38,8 +38,11 @@ public:
 
     // The summary: totals (with the names skipped before the run), then
     // every failed file in list order. Returns false when the report could
-    // not be finished (the reason is printed on err).
-    bool finish(const QList<FileOutcome>& outcomes, qsizetype skipped, QTextStream& err);
+    // not be finished (the reason is printed on err). A run that a signal
+    // ended (`interruptedBy` names it) says so and how far it got of the
+    // `listed` files in place of the totals.
+    bool finish(const QList<FileOutcome>& outcomes, qsizetype skipped, QTextStream& err,
+                const QString& interruptedBy = QString(), qsizetype listed = 0);
 
     // One result line (without line feed).
     static QString resultLine(const FileOutcome& outcome, int total);

@@ -101,6 +101,9 @@ public:
     bool mayReplaceInputs() override {
         return read([&] { return inputs_.mayReplaceInputs(); });
     }
+    bool stopRequested() override {
+        return read([&] { return inputs_.stopRequested(); });
+    }
 
 private:
     RunInputs& inputs_;
@@ -272,6 +275,10 @@ void ParallelRun::work(int worker) {
     run.setPause(pauseSeconds_, wait_);
     run.shareOutputGuard(shared.guard);
     for (;;) {
+        // Told to stop (a signal), a worker takes no further file, even
+        // before the calling thread has stopped the queue.
+        if (inputs.stopRequested())
+            break;
         int position = 0;
         {
             std::unique_lock lock(shared.mutex);

@@ -76,10 +76,10 @@ QString doneMessage(const QList<FileOutcome>& outcomes) {
             warned << QDir::toNativeSeparators(outcome.path) + QStringLiteral(": ") +
                           WarningSummary(outcome);
     if (!warned.isEmpty()) {
-        text += warned.size() == 1
-                    ? QStringLiteral("\r\n\r\n1 file was stored with warnings:")
-                    : QStringLiteral("\r\n\r\n%1 files were stored with warnings:")
-                          .arg(warned.size());
+        text +=
+            warned.size() == 1
+                ? QStringLiteral("\r\n\r\n1 file was stored with warnings:")
+                : QStringLiteral("\r\n\r\n%1 files were stored with warnings:").arg(warned.size());
         for (const QString& line : warned)
             text += QStringLiteral("\r\n") + line;
     }
