@@ -73,7 +73,8 @@ TEST(OfficeCheckWithLibreOffice, AnOfficeThatNeverAnswersIsGivenUpAfterTheStartD
     EXPECT_LT(timer.elapsed(), 10000);
     ASSERT_EQ(t.dialogs.calls().size(), 1);
     EXPECT_EQ(t.dialogs.calls()[0].text,
-              fixedText() + "\r\n\r\nLibreOffice did not accept a connection within 2 seconds of "
-                            "being started.");
+              fixedText() + "\r\n\r\nLibreOffice could not be started (3 attempts in a row "
+                            "failed). The last one: LibreOffice did not answer within 0.666 "
+                            "seconds of being started.");
     EXPECT_EQ(office.officeProcessId(), 0); // the hanging process was ended
 }

@@ -14,7 +14,8 @@ struct OfficeOptions {
     // about 1.5 to 2 seconds here, a first start with a fresh profile (which
     // the office sets up and then restarts itself once) included; an office
     // that takes ten times that hangs, and the window must not wait for it
-    // with nothing on screen.
+    // with nothing on screen. A start that fails is tried again with a fresh
+    // office, up to three starts in all, each within a third of this.
     std::chrono::milliseconds startDeadline{std::chrono::seconds(20)};
     // Loading and storing a document.
     std::chrono::milliseconds documentDeadline{std::chrono::seconds(60)};

@@ -83,12 +83,15 @@ css::uno::Reference<css::uno::XInterface> OfficeSession::startAndReach() {
         leftoversRemoved_ = true;
         removeLeftoversOfEndedPrograms();
     }
+    // Every attempt has its share of the start deadline, so that an office
+    // that hangs every time is given up within it.
+    const auto attemptDeadline = options_.startDeadline / startAttempts;
     QString reason;
     for (int attempt = 1; attempt <= startAttempts; ++attempt) {
         if (attempt > 1)
             process_.renewProfile(); // what the failed start left may be damaged
         try {
-            start();
+            start(attemptDeadline);
             auto manager = std::make_shared<css::uno::Reference<css::uno::XInterface>>();
             run(QStringLiteral("hand out its service manager"), options_.callDeadline,
                 [remote = remote_, manager] { *manager = remote->getServiceManager(); });
@@ -143,11 +146,10 @@ void OfficeSession::officeLost(const QString& action) {
                          .arg(action));
 }
 
-void OfficeSession::start() {
+void OfficeSession::start(std::chrono::milliseconds deadline) {
     const auto localContext = localUnoContext(installation_->programFolder);
     try {
-        remote_ =
-            startAndConnect(process_, calls_, *installation_, localContext, options_.startDeadline);
+        remote_ = startAndConnect(process_, calls_, *installation_, localContext, deadline);
     } catch (const CallsCancelled&) {
         stop();
         throw Failure(interruptedText);

@@ -58,7 +58,7 @@ public:
 
 private:
     css::uno::Reference<css::uno::XInterface> startAndReach();
-    void start();
+    void start(std::chrono::milliseconds deadline);
     void stop();
     bool dueForRestart();
     [[noreturn]] void officeLost(const QString& action);

@@ -82,8 +82,8 @@ startAndConnect(OfficeProcess& process, OfficeCallThread& calls, const OfficeIns
             }
             if (Clock::now() >= end) {
                 process.kill();
-                throw Failure(QStringLiteral("LibreOffice did not accept a connection within %1 "
-                                             "seconds of being started.%2")
+                throw Failure(QStringLiteral("LibreOffice did not answer within %1 seconds of "
+                                             "being started.%2")
                                   .arg(seconds(deadline), lastError.isEmpty()
                                                               ? QString()
                                                               : QStringLiteral(" ") + lastError));
