@@ -65,9 +65,13 @@ TEST(ParallelOffices, TheBatchCommandWithTwoJobsStoresEveryFileRightAndReportsIn
     const QStringList lines =
         QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 21);
-    EXPECT_EQ(lines.last(), "Done: 20 files, 20 ok, 0 failed.");
+    // Now and then an office dies by itself; the summary then says how often.
+    EXPECT_EQ(QString(lines.last())
+                  .remove(QRegularExpression(
+                      ", \\d+ (processed again after|stored before) the office died")),
+              "Done: 20 files, 20 ok, 0 failed.");
     static const QRegularExpression line(
-        R"(^\[(\d+)/20\] ok      (\S+) -> (\S+)( \(processed again .*\))? \[worker ([12]), office pid (\d+)\]$)");
+        R"(^\[(\d+)/20\] ok      (\S+) -> (\S+)( \((processed again|stored before) .*\))? \[worker ([12]), office pid (\d+)\]$)");
     QSet<int> positions;
     QSet<QString> workers;
     QSet<qint64> pids;
@@ -77,8 +81,8 @@ TEST(ParallelOffices, TheBatchCommandWithTwoJobsStoresEveryFileRightAndReportsIn
         const int position = match.captured(1).toInt();
         positions.insert(position);
         EXPECT_EQ(match.captured(2), inputs[position - 1]);
-        workers.insert(match.captured(5));
-        pids.insert(match.captured(6).toLongLong());
+        workers.insert(match.captured(6));
+        pids.insert(match.captured(7).toLongLong());
     }
     EXPECT_EQ(positions.size(), 20);
     EXPECT_EQ(workers, (QSet<QString>{"1", "2"}));

@@ -11,6 +11,7 @@
 #include "core/TerminationSignals.h"
 #include "engine/BatchCommand.h"
 #include "engine/ReplacementRun.h"
+#include "engine/RunCounts.h"
 #include "engine/RunInputs.h"
 #include "gui/Form1.h"
 #include "office/uno/LibreOfficeBridge.h"
@@ -47,6 +48,16 @@ QStringList entries(const QString& folder) {
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+// Takes from the lines of tessaline-batch what they say of office deaths,
+// which the office now and then has by itself.
+void removeOfficeDeaths(QStringList& lines) {
+    static const QRegularExpression death(
+        " \\((processed again after|stored before) the office died.*\\)$|, \\d+ (processed "
+        "again after|stored before) the office died");
+    for (QString& line : lines)
+        line.remove(death);
 }
 
 void killOffice(LibreOfficeBridge& office) {
@@ -220,7 +231,7 @@ TEST_F(RealRun, PathsWithSpacesHashPercentAndLettersBeyondAscii) {
               (QStringList{"no fruit here", "pearsauce"}));
 }
 
-TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgain) {
+TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgainThroughTheDocument) {
     const QString in = folder("in");
     const QString first = makeInput(in + "/first.ods");
     const QString second = makeInput(in + "/second.ods");
@@ -242,8 +253,17 @@ TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgain) {
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n12 cells changed in 2 files."});
-    EXPECT_GE(office->officeStarts(), startsBefore + 1); // the office may crash by itself too
+    ASSERT_EQ(t.dialogs.messageTexts().size(), 1);
+    // The office may crash by itself too, now and then.
+    const QString done = t.dialogs.messageTexts()[0];
+    EXPECT_TRUE(done.startsWith("Done.\r\n\r\n12 cells changed in 2 files.\r\n\r\nLibreOffice "
+                                "stopped working during "))
+        << done.toStdString();
+    EXPECT_TRUE(done.contains("processed again with a fresh LibreOffice through the document's "
+                              "own replace-all:\r\n" +
+                              first))
+        << done.toStdString();
+    EXPECT_GE(office->officeStarts(), startsBefore + 1);
     EXPECT_EQ(entries(out), (QStringList{"first.ods", "second.ods"}));
     EXPECT_EQ(sheetTexts(out + "/first.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
     EXPECT_EQ(sheetTexts(out + "/second.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
@@ -450,7 +470,7 @@ struct KillingBetweenFiles : RunInputs, RunObserver {
         failures << QString::number(label) + ": " + describeException(error);
     }
     void fileDone(int done, int total, const FileOutcome&) override {
-        if (done < total)
+        if (done < total && office)
             killOffice(*office);
     }
 };
@@ -476,6 +496,92 @@ TEST_F(RealRun, AnOfficeKilledBetweenTwoFilesDoesNotStopTheRun) {
     }
     EXPECT_EQ(entries(setup.out), (QStringList{"a.ods", "b.ods", "c.ods"}));
     EXPECT_GE(office->officeStarts(), startsBefore + 2);
+}
+
+namespace {
+
+// The real office, killed right after its first store has returned: while
+// the document is still open, before it is closed.
+class KilledAfterFirstStore : public OfficeBridge {
+public:
+    LibreOfficeBridge real;
+    bool killed = false;
+
+    OfficeRef serviceManager() override { return real.serviceManager(); }
+    OfficeRef createInstance(const OfficeRef& m, const QString& s) override {
+        return real.createInstance(m, s);
+    }
+    OfficeRef loadComponentFromURL(const OfficeRef& d, const QString& u, const QString& t,
+                                   std::int16_t f, const PropertyList& a) override {
+        return real.loadComponentFromURL(d, u, t, f, a);
+    }
+    OfficeRef getCurrentController(const OfficeRef& d) override {
+        return real.getCurrentController(d);
+    }
+    OfficeRef getFrame(const OfficeRef& c) override { return real.getFrame(c); }
+    void executeDispatch(const OfficeRef& h, const OfficeRef& f, const QString& c, const QString& t,
+                         std::int32_t s, const PropertyList& a) override {
+        real.executeDispatch(h, f, c, t, s, a);
+    }
+    QList<SheetInfo> getSheets(const OfficeRef& d) override { return real.getSheets(d); }
+    SheetCounts findAll(const OfficeRef& d, const SearchDescription& s, bool f) override {
+        return real.findAll(d, s, f);
+    }
+    QList<CellBlock> queryFormulaErrorCells(const OfficeRef& d) override {
+        return real.queryFormulaErrorCells(d);
+    }
+    QStringList getFormulas(const OfficeRef& d, const QList<CellAddress>& c) override {
+        return real.getFormulas(d, c);
+    }
+    SheetCounts replaceAll(const OfficeRef& d, const SearchDescription& s) override {
+        return real.replaceAll(d, s);
+    }
+    void storeToURL(const OfficeRef& d, const QString& u, const PropertyList& a) override {
+        real.storeToURL(d, u, a);
+        if (!killed) {
+            killed = true;
+            const qint64 pid = real.officeProcessId();
+            ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+            ASSERT_TRUE(endsWithin(pid, 5000));
+        }
+    }
+    void close(const OfficeRef& d, bool o) override { real.close(d, o); }
+    void interrupt() override { real.interrupt(); }
+};
+
+} // namespace
+
+TEST(DocumentRoute, AnOfficeKilledAfterTheStoreCostsNothing) {
+    QTemporaryDir root;
+    KilledAfterFirstStore office;
+    KillingBetweenFiles setup; // kills nothing: its office is not set
+    for (const char* name : {"a.fods", "b.fods"}) {
+        writeFlatSpreadsheet(root.filePath(name), fruitSheets);
+        setup.files << root.filePath(name);
+    }
+    setup.out = root.filePath("out");
+    QDir().mkpath(setup.out);
+    ReplacementRun run(&office, setup, setup);
+    run.setRoutes(ReplaceRoute::Document, ReplaceRoute::Document);
+
+    const QList<FileOutcome> outcomes = run.run();
+
+    EXPECT_TRUE(office.killed);
+    EXPECT_EQ(setup.failures, QStringList{});
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_TRUE(outcomes[0].ok());
+    EXPECT_TRUE(outcomes[0].officeDiedAfterStore);
+    EXPECT_FALSE(outcomes[0].retried);
+    EXPECT_EQ(FileTotal(outcomes[0]), 6);
+    EXPECT_TRUE(outcomes[1].ok());
+    EXPECT_EQ(office.real.officeStarts(), 2);
+    for (const char* name : {"a.ods", "b.ods"})
+        EXPECT_EQ(sheetTexts(setup.out + "/" + name),
+                  (QList<QStringList>{{"pear pie", "pear", "pear"},
+                                      {"pear tree", "Pinepear"},
+                                      {"no fruit here", "pearsauce"}}))
+            << name;
+    EXPECT_EQ(entries(setup.out), (QStringList{"a.ods", "b.ods"}));
 }
 
 TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
@@ -504,10 +610,8 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
     QStringList lines =
         QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     // Now and then the office itself crashes while closing a document; the
-    // file is then processed again, and its line says so.
-    static const QRegularExpression retried(" \\(processed again after the office died: .*\\)$");
-    for (QString& line : lines)
-        line.remove(retried);
+    // copy is then kept, and its line and the summary say so.
+    removeOfficeDeaths(lines);
     const QString failed = "[1/2] failed  " + root.filePath("in/garbage.ods") +
                            ": The file is damaged or is not a spreadsheet.";
     EXPECT_EQ(lines, (QStringList{failed,
@@ -550,9 +654,7 @@ TEST(BatchCommand, AMissingArgumentFailsAloneAndFoldersAreWalkedAsTheFolderScanD
     EXPECT_EQ(batch.exitCode(), 1) << batch.readAllStandardError().toStdString();
     QStringList lines =
         QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    static const QRegularExpression retried(" \\(processed again after the office died: .*\\)$");
-    for (QString& line : lines)
-        line.remove(retried);
+    removeOfficeDeaths(lines);
     EXPECT_EQ(
         lines,
         (QStringList{

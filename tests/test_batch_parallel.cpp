@@ -195,9 +195,10 @@ TEST_F(ParallelBatch, LinesComeAsFilesFinishSummaryAndReportInListOrder) {
         EXPECT_EQ(records[i]["type"].toString(), "file");
         EXPECT_EQ(records[i]["position"].toInt(), i + 1);
         EXPECT_EQ(records[i]["input"].toString(), (QStringList{a1, a2, b, c, d}[i]));
-        // c.ods never got as far as a replacement
+        // c.ods never got as far as a replacement; the others were replaced
+        // by the document's own replace-all
         EXPECT_EQ(records[i]["route"],
-                  i == 3 ? QJsonValue(QJsonValue::Null) : QJsonValue("dispatch"));
+                  i == 3 ? QJsonValue(QJsonValue::Null) : QJsonValue("document"));
         EXPECT_GT(records[i]["seconds"].toDouble(-1), -1);
     }
     EXPECT_EQ(records[1]["status"].toString(), "failed");
@@ -247,7 +248,8 @@ TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGo
         retried += line.contains("(processed again after the office died: The office died.)");
     }
     EXPECT_EQ(retried, 1);
-    EXPECT_EQ(lines.last(), "Done: 6 files, 6 ok, 0 failed.");
+    EXPECT_EQ(lines.last(),
+              "Done: 6 files, 6 ok, 0 failed, 1 processed again after the office died.");
     ASSERT_EQ(offices.size(), 2);
     EXPECT_EQ(offices[0]->officeStarts(), 2);
     EXPECT_EQ(offices[1]->officeStarts(), 1);

@@ -224,7 +224,7 @@ TEST_F(Batch, InputsAreNeverWrittenUnlessInPlaceIsGiven) {
     EXPECT_TRUE(b.readAll().startsWith("loaded from "));
 }
 
-TEST_F(Batch, SetsFileGivesOneDispatchPerSetAndPauseAndCaseAreHonoured) {
+TEST_F(Batch, SetsFileGivesOneDocumentReplaceAllPerSetAndPauseAndCaseAreHonoured) {
     writeFile(path("a.ods"), "a");
     writeFile(path("sets.txt"), "title line\r\nhi;hello\r\n;z\r\npeter;pete;dropped\n");
     QDir().mkpath(path("out"));
@@ -233,14 +233,15 @@ TEST_F(Batch, SetsFileGivesOneDispatchPerSetAndPauseAndCaseAreHonoured) {
                           "--match-case", "--pause", "1.5", "--output", path("out")});
 
     EXPECT_EQ(code, BatchAllDone);
+    // The document's own replace-all, no dispatcher; around it, the checks.
+    EXPECT_EQ(office.callNames(), (QStringList{"serviceManager", "serviceManager", "createInstance",
+                                               "loadComponentFromURL", "queryFormulaErrorCells",
+                                               "replaceAll", "findAll", "replaceAll", "findAll",
+                                               "queryFormulaErrorCells", "storeToURL", "close"}));
     QStringList searched;
-    for (const auto& call : office.callsNamed("executeDispatch")) {
-        searched << call.properties[10].name + "=" + std::get<QString>(call.properties[10].value) +
-                        "/" + std::get<QString>(call.properties[11].value);
-        EXPECT_EQ(call.properties[16].value, PropertyAny(std::int16_t(1024)));
-    }
-    EXPECT_EQ(searched, (QStringList{"SearchItem.SearchString=hi/hello",
-                                     "SearchItem.SearchString=peter/pete"}));
+    for (const auto& call : office.callsNamed("replaceAll"))
+        searched << call.arguments.mid(1).join(" / ");
+    EXPECT_EQ(searched, (QStringList{"hi [match case] / hello", "peter [match case] / pete"}));
     // Waited in slices, so that an interruption ends the pause.
     double waited = 0;
     for (const double wait : waits) {
@@ -300,10 +301,36 @@ TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
 
     EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
               BatchAllDone);
-    EXPECT_EQ(outLines().first(), "[1/1] ok      " + path("a.ods") + " -> " + path("out/a.ods") +
-                                      " (processed again after the office died: The office died "
-                                      "storing " +
-                                      path("out/a.ods") + ".)");
+    EXPECT_EQ(outLines(),
+              (QStringList{"[1/1] ok      " + path("a.ods") + " -> " + path("out/a.ods") +
+                               " (processed again after the office died: The office "
+                               "died storing " +
+                               path("out/a.ods") + ".)",
+                           "Done: 1 file, 1 ok, 0 failed, 1 processed again after the "
+                           "office died."}));
+    EXPECT_EQ(office.callsNamed("replaceAll").size(), 2);
+    EXPECT_EQ(office.officeStarts(), 2);
+}
+
+TEST_F(Batch, AFileStoredBeforeTheOfficeDiedIsKeptAndNotProcessedAgain) {
+    writeFile(path("a.ods"), "a");
+    writeFile(path("b.ods"), "b");
+    QDir().mkpath(path("out"));
+    office.failCall("close", 1, Fault::OfficeDied, "The office died while closing.");
+
+    EXPECT_EQ(run({path("a.ods"), path("b.ods"), "--find", "a", "--replace", "b", "--output",
+                   path("out")}),
+              BatchAllDone);
+    EXPECT_EQ(outLines(),
+              (QStringList{"[1/2] ok      " + path("a.ods") + " -> " + path("out/a.ods") +
+                               " (stored before the office died, which was then restarted: The "
+                               "office died while closing.)",
+                           "[2/2] ok      " + path("b.ods") + " -> " + path("out/b.ods"),
+                           "Done: 2 files, 2 ok, 0 failed, 1 stored before the office died."}));
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
+    EXPECT_EQ(office.officeStarts(), 2);
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.ods", "b.ods"}));
 }
 
 TEST_F(Batch, ASignalEndsTheRunAfterTheFileAtHandAndSaysSo) {

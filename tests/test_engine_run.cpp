@@ -3,7 +3,10 @@
 #include "TestContext.h"
 #include "core/ErrorReport.h"
 #include "core/PathRoutines.h"
+#include "core/Procedure.h"
 #include "engine/OutputFiles.h"
+#include "engine/ReplacementRun.h"
+#include "engine/RunInputs.h"
 #include "engine/RunSummary.h"
 #include "gui/Form1.h"
 #include "sets/SetsList.h"
@@ -404,10 +407,11 @@ TEST_F(Run, EachRealFailureIsReportedOnce) {
     office.failCall("storeToURL", 1, Fault::Failure,
                     "LibreOffice could not store the document as {target}: the file could not be "
                     "written.");
-    // retried.ods: a dispatch fails and then the office dies; that attempt
-    // counts for nothing. The attempt with a fresh office fails its store.
+    // retried.ods: a dispatch fails and then the office dies while storing;
+    // that attempt counts for nothing. The attempt with a fresh office (and
+    // the document's own replace-all) fails its store.
     office.failCall("executeDispatch", 2, Fault::Failure, "the first attempt's failure");
-    office.failCall("close", 2, Fault::OfficeDied, "The office died.");
+    office.failCall("storeToURL", 2, Fault::OfficeDied, "The office died.");
     office.failCall("storeToURL", 3, Fault::Failure, "the retry's failure");
     for (int i = 0; i < 5; ++i)
         t.dialogs.expectMessage();
@@ -422,7 +426,11 @@ TEST_F(Run, EachRealFailureIsReportedOnce) {
                                   234),
                            report(retried + ": the retry's failure", 234),
                            "Done.\r\n\r\n4 of 5 files failed:\r\n" + missing + "\r\n" + empty +
-                               "\r\n" + unstored + "\r\n" + retried + NoChanges}));
+                               "\r\n" + unstored + "\r\n" + retried + NoChanges +
+                               "\r\n\r\nLibreOffice stopped working during 1 file, which was "
+                               "processed again with a fresh LibreOffice through the document's "
+                               "own replace-all:\r\n" +
+                               retried}));
     // Neither the missing nor the empty file reached the office.
     QStringList loaded;
     for (const auto& call : office.callsNamed("loadComponentFromURL"))
@@ -614,21 +622,71 @@ TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     EXPECT_EQ(read(ods), FakeOfficeBridge::storedText(FileUrl(ods), {"a -> z"}));
 }
 
-TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreBeforeAnythingIsReported) {
+TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreThroughTheDocumentsReplaceAll) {
     const QString first = addInput("a.ods");
     const QString second = addInput("b.ods");
     setSingle("a", "z");
+    form->Check4->setChecked(true);
     // The failure of the attempt the office died in is not told.
     office.failCall("executeDispatch", 1, Fault::Failure, "dispatch refused");
-    office.failCall("close", 1, Fault::OfficeDied, "The office stopped answering.");
+    office.failCall("storeToURL", 1, Fault::OfficeDied, "The office stopped answering.");
     t.dialogs.expectMessage();
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{"Done." + NoChanges +
+                          "\r\n\r\nLibreOffice stopped working during 1 file, which was "
+                          "processed again with a fresh LibreOffice through the document's own "
+                          "replace-all:\r\n" +
+                          first});
     EXPECT_EQ(office.officeStarts(), 2);
-    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3);
+    // The second attempt at a.ods replaces without dispatcher and frame; the
+    // next file is dispatched again.
+    const QStringList names = office.callNames();
+    const qsizetype retry = names.indexOf("serviceManager", 1);
+    const qsizetype next = names.indexOf("serviceManager", retry + 1);
+    QStringList retried;
+    for (const QString& text : office.callTexts().mid(retry, next - retry))
+        retried << withoutTemporaryNames(text);
+    EXPECT_EQ(retried,
+              (QStringList{"serviceManager()",
+                           "createInstance(ServiceManager#2, com.sun.star.frame.Desktop)",
+                           "loadComponentFromURL(Desktop#2, " + FileUrl(first) +
+                               ", _blank, 0:short, [Hidden=true:bool])",
+                           "queryFormulaErrorCells(Document#2)",
+                           "replaceAll(Document#2, a [match case], z)",
+                           "findAll(Document#2, a [match case], filtered rows too)",
+                           "queryFormulaErrorCells(Document#2)",
+                           "storeToURL(Document#2, " + FileUrl(out) +
+                               "/<temp>, [FilterName=calc8:string, NoThumbnail=true:bool])",
+                           "close(Document#2, true)"}));
+    EXPECT_TRUE(names.mid(next).contains("executeDispatch"));
+    EXPECT_FALSE(names.mid(next).contains("replaceAll"));
     EXPECT_EQ(t.waits.size(), 3);
+    EXPECT_EQ(read(out + "/a.ods"), stored(first, {"a -> z"}));
+    EXPECT_EQ(read(out + "/b.ods"), stored(second, {"a -> z"}));
+    EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
+}
+
+TEST_F(Run, WhenTheOfficeDiesAfterTheStoreTheStoredCopyIsKept) {
+    const QString first = addInput("a.ods");
+    const QString second = addInput("b.ods");
+    setSingle("a", "z");
+    office.failCall("close", 1, Fault::OfficeDied, "The office died while closing.");
+    t.dialogs.expectMessage();
+
+    click();
+
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              QStringList{"Done." + NoChanges +
+                          "\r\n\r\nLibreOffice stopped working after 1 file was stored; the "
+                          "stored copy was kept:\r\n" +
+                          first});
+    // Nothing was processed again; the next file had a fresh office.
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
+    EXPECT_EQ(office.callsNamed("storeToURL").size(), 2);
+    EXPECT_EQ(office.officeStarts(), 2);
     EXPECT_EQ(read(out + "/a.ods"), stored(first, {"a -> z"}));
     EXPECT_EQ(read(out + "/b.ods"), stored(second, {"a -> z"}));
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
@@ -643,7 +701,7 @@ TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
     old.write("old");
     old.close();
     office.failCall("executeDispatch", 1, Fault::OfficeDied, "The office died.");
-    office.failCall("executeDispatch", 2, Fault::OfficeDied, "The office died.");
+    office.failCall("replaceAll", 1, Fault::OfficeDied, "The office died.");
     t.dialogs.expectMessage().expectMessage();
 
     click();
@@ -652,7 +710,11 @@ TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
     // would only find the office gone.
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(first + ": The office died.", 172),
-                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + first + NoChanges}));
+                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + first + NoChanges +
+                               "\r\n\r\nLibreOffice stopped working during 1 file, which was "
+                               "processed again with a fresh LibreOffice through the document's "
+                               "own replace-all:\r\n" +
+                               first}));
     EXPECT_EQ(office.officeStarts(), 3);
     EXPECT_EQ(read(out + "/a.ods"), "old");
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
@@ -744,6 +806,27 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
                   "\r\n\r\n1 listed file was in the output folder and was replaced by its "
                   "processed copy:\r\n/out/e.ods\r\n\r\nSet 2 was skipped because its find text is "
                   "empty.");
+
+    // Files that needed a fresh office come last.
+    FileOutcome retried = outcome("/g.ods", true);
+    retried.retried = true;
+    retried.retryRoute = ReplaceRoute::Document;
+    FileOutcome alsoRetried = retried;
+    alsoRetried.path = "/h.ods";
+    FileOutcome kept = outcome("/i.ods", true);
+    kept.officeDiedAfterStore = true;
+    EXPECT_EQ(
+        doneMessage({retried, alsoRetried, kept, kept}),
+        "Done." + NoChanges +
+            "\r\n\r\nLibreOffice stopped working during 2 files, which were processed "
+            "again with a fresh LibreOffice through the document's own replace-all:\r\n/g.ods\r\n"
+            "/h.ods\r\n\r\nLibreOffice stopped working after 2 files were stored; the stored "
+            "copies were kept:\r\n/i.ods\r\n/i.ods");
+    alsoRetried.retryRoute = ReplaceRoute::Dispatch;
+    EXPECT_EQ(doneMessage({alsoRetried}),
+              "Done." + NoChanges +
+                  "\r\n\r\nLibreOffice stopped working during 1 file, which was processed "
+                  "again with a fresh LibreOffice:\r\n/h.ods");
 }
 
 TEST(RunSummary, DoneMessageCountsTheChangedCellsAndNamesTheFilesWithWarnings) {
@@ -772,4 +855,66 @@ TEST(RunSummary, DoneMessageCountsTheChangedCellsAndNamesTheFilesWithWarnings) {
               "/warned.ods: 25 formulas give an error, 3 cells still match\r\n"
               "/unchecked.ods: not checked");
     EXPECT_EQ(doneMessage({outcome("/b.ods", {one})}), "Done.\r\n\r\n1 cell changed in 1 file.");
+}
+
+namespace {
+
+// The sets list of a run, as fixed inputs.
+struct FixedSets : RunInputs, RunObserver {
+    QStringList files;
+    QString out;
+    QList<std::pair<QString, QString>> sets;
+    bool caseMatters = false;
+
+    int fileCount() override { return int(files.size()); }
+    QString filePath(int position) override { return files.at(position - 1); }
+    QString outputFolder() override { return out; }
+    int selectedTab() override { return 1; }
+    QString singleFind() override { return {}; }
+    QString singleReplace() override { return {}; }
+    int setCount() override { return int(sets.size()); }
+    QString setFind(int index) override { return sets.at(index).first; }
+    QString setReplace(int index) override { return sets.at(index).second; }
+    bool matchCase() override { return caseMatters; }
+    void stepFailed(int, std::exception_ptr error) override {
+        ADD_FAILURE() << describeException(error).toStdString();
+    }
+};
+
+} // namespace
+
+TEST(DocumentRoute, EverySetTellsTheCellsItChangedSheetBySheetAsTheCountedDispatchDoes) {
+    QTemporaryDir root;
+    FakeOfficeBridge office;
+    FixedSets inputs;
+    inputs.out = root.path();
+    inputs.files = {root.filePath("a.ods")};
+    QFile input(inputs.files[0]);
+    ASSERT_TRUE(input.open(QIODevice::WriteOnly));
+    input.write("a workbook");
+    input.close();
+    inputs.sets = {{"apple", "pear"}, {"PEAR", "plum"}};
+    inputs.caseMatters = true;
+    using Cell = FakeOfficeBridge::Cell;
+    office.setWorkbook(inputs.files[0],
+                       {{"First", false, {Cell{0, 0, "apple"}, Cell{0, 1, "APPLE"}}},
+                        {"Second", false, {Cell{0, 0, "apple pie"}}}});
+
+    for (const ReplaceRoute route : {ReplaceRoute::Document, ReplaceRoute::Dispatch}) {
+        ReplacementRun run(&office, inputs, inputs);
+        run.setRoutes(route, ReplaceRoute::Document);
+        const QList<FileOutcome> outcomes = run.run();
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_TRUE(outcomes[0].ok());
+        EXPECT_EQ(outcomes[0].route, route == ReplaceRoute::Document ? "document" : "dispatch");
+        // The document's replace-all tells what it changed; the dispatch is
+        // counted by a search just before it. Both agree.
+        ASSERT_EQ(outcomes[0].sets.size(), 2);
+        EXPECT_EQ(outcomes[0].sets[0].changed, (SheetCounts{{"First", 1}, {"Second", 1}}));
+        EXPECT_EQ(outcomes[0].sets[1].changed, (SheetCounts{{"First", 0}, {"Second", 0}}));
+        EXPECT_TRUE(outcomes[0].sets[0].counted && outcomes[0].sets[1].counted);
+        // Only the dispatch needs the count of the cells that will change.
+        EXPECT_EQ(office.callTexts().filter("visible)").isEmpty(), route == ReplaceRoute::Document);
+        office.clearCalls();
+    }
 }

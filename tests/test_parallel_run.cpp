@@ -248,7 +248,7 @@ TEST_F(Parallel, AWorkerWhoseOfficeDiesGoesOnWithAFreshOneWhileTheOtherCarriesOn
         addFile(QStringLiteral("f%1.ods").arg(i));
     prepare = [](FakeOfficeBridge& office, int made) {
         if (made == 1)
-            office.failCall("close", 1, Fault::OfficeDied, "The office died.");
+            office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
     };
     Gate gate(2);
     ParallelRun run(2, maker(), inputs, recorder);

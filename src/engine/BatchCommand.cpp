@@ -43,6 +43,12 @@ QString usageError(const QString& text) {
     return text + QStringLiteral(" (see --help)");
 }
 
+// How the batch replaces, first and after the office died: through the
+// document's own replace-all. The office does not crash under it where it
+// does under the dispatch (large sheets, a busy machine), it is as fast, and
+// it tells what it changed.
+constexpr ReplaceRoute BatchRoute = ReplaceRoute::Document;
+
 int interruption(const std::atomic<int>* interruptedBy) {
     return interruptedBy ? interruptedBy->load() : 0;
 }
@@ -184,7 +190,7 @@ QString batchUsage() {
         "a progress line on a terminal, and a summary that lists the failed files in\n"
         "list order. Exit code 0 when every file went through, 1 when a\n"
         "file failed or was skipped, 2 when the run could not start (bad options, no\n"
-        "output folder, no files, no office).\n");
+        "output folder, no files, no office), 128 + N when ended by signal N.\n");
 }
 
 QString batchVersion() {
@@ -436,11 +442,13 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
                                    options.inPlace);
         if (jobs == 1) {
             ReplacementRun run(env.office, inputs, reporter);
+            run.setRoutes(BatchRoute, BatchRoute);
             run.shareOutputGuard(guard);
             run.setPause(options.pauseSeconds, pause);
             outcomes = run.run();
         } else {
             ParallelRun run(jobs, env.newOffice, inputs, reporter);
+            run.setRoutes(BatchRoute, BatchRoute);
             run.shareOutputGuard(guard);
             run.setPause(options.pauseSeconds, pause);
             if (options.verbose && env.officeProcessId)

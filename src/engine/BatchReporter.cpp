@@ -34,6 +34,9 @@ QString BatchReporter::resultLine(const FileOutcome& outcome, int total) {
     if (outcome.retried)
         line += QStringLiteral(" (processed again after the office died: %1)")
                     .arg(EscapeForLine(outcome.retryReason));
+    if (outcome.officeDiedAfterStore)
+        line += QStringLiteral(" (stored before the office died, which was then restarted: %1)")
+                    .arg(EscapeForLine(outcome.officeDeathReason));
     return line;
 }
 
@@ -83,6 +86,17 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
             << outcomes.size() - failed << " ok, " << failed << " failed";
         if (skipped > 0)
             out << ", " << skipped << " skipped";
+        // Files that needed a fresh office on the way.
+        qsizetype retried = 0;
+        qsizetype keptAfterDeath = 0;
+        for (const FileOutcome& outcome : outcomes) {
+            retried += outcome.retried ? 1 : 0;
+            keptAfterDeath += outcome.officeDiedAfterStore ? 1 : 0;
+        }
+        if (retried > 0)
+            out << ", " << retried << " processed again after the office died";
+        if (keptAfterDeath > 0)
+            out << ", " << keptAfterDeath << " stored before the office died";
         out << "." << Qt::endl;
     }
     if (failed > 0) {

@@ -142,6 +142,11 @@ void ParallelRun::setPause(double seconds, std::function<void(double)> wait) {
     wait_ = std::move(wait);
 }
 
+void ParallelRun::setRoutes(ReplaceRoute first, ReplaceRoute retry) {
+    firstRoute_ = first;
+    retryRoute_ = retry;
+}
+
 void ParallelRun::shareOutputGuard(std::shared_ptr<OutputGuard> guard) {
     guard_ = std::move(guard);
 }
@@ -273,6 +278,7 @@ void ParallelRun::work(int worker) {
     WorkerObserver observer(observer_, [&shared](Event event) { shared.post(std::move(event)); });
     ReplacementRun run(office.get(), inputs, observer);
     run.setPause(pauseSeconds_, wait_);
+    run.setRoutes(firstRoute_, retryRoute_);
     run.shareOutputGuard(shared.guard);
     for (;;) {
         // Told to stop (a signal), a worker takes no further file, even

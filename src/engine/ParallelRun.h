@@ -33,6 +33,9 @@ public:
     // As ReplacementRun::setPause; `wait` is called on the worker threads.
     void setPause(double seconds, std::function<void(double)> wait);
 
+    // As ReplacementRun::setRoutes, for every worker.
+    void setRoutes(ReplaceRoute first, ReplaceRoute retry);
+
     // The guard all workers share (see ReplacementRun::shareOutputGuard);
     // without one the run makes its own.
     void shareOutputGuard(std::shared_ptr<OutputGuard> guard);
@@ -60,6 +63,8 @@ private:
     RunObserver& observer_;
     double pauseSeconds_ = 0;
     std::function<void(double)> wait_;
+    ReplaceRoute firstRoute_ = ReplaceRoute::Dispatch;
+    ReplaceRoute retryRoute_ = ReplaceRoute::Document;
     std::function<void(OfficeBridge&, FileOutcome&)> afterFile_;
     std::shared_ptr<OutputGuard> guard_;
     std::unique_ptr<Shared> shared_;

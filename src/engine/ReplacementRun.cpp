@@ -40,7 +40,8 @@ QString native(const QString& path) {
 // attempt may take another way through the office than the first: its
 // number tells which one it is.
 struct ReplacementRun::Attempt {
-    int number = 1;          // 1 for the first attempt, 2 for the one after the office died
+    int number = 1; // 1 for the first attempt, 2 for the one after the office died
+    ReplaceRoute route = ReplaceRoute::Dispatch;
     bool mayRetry = false;   // a death of the office leads to another attempt
     bool officeLost = false; // the office died during this attempt: its objects are gone
     OfficeRef serviceManager;
@@ -81,6 +82,11 @@ void ReplacementRun::setPause(double seconds, std::function<void(double)> wait) 
     wait_ = std::move(wait);
 }
 
+void ReplacementRun::setRoutes(ReplaceRoute first, ReplaceRoute retry) {
+    firstRoute_ = first;
+    retryRoute_ = retry;
+}
+
 OfficeBridge& ReplacementRun::office() {
     if (!office_)
         throw Failure(QStringLiteral("The office suite is not available: no office bridge was "
@@ -116,6 +122,16 @@ bool ReplacementRun::step(int label, const std::function<void()>& statement) {
     } catch (const Skipped&) {
         return false;
     } catch (const OfficeDied& died) {
+        if (attempt_ && attempt_->stored) {
+            // The copy was stored completely before the office died (while
+            // closing): it is kept, and nothing is processed again.
+            attempt_->officeLost = true;
+            if (current_) {
+                current_->officeDiedAfterStore = true;
+                current_->officeDeathReason = died.description();
+            }
+            return false;
+        }
         if (attempt_) {
             if (attempt_->mayRetry)
                 throw Retry{died.description()};
@@ -191,6 +207,7 @@ void ReplacementRun::processFile() {
     for (int number = 1;; ++number) {
         Attempt state;
         state.number = number;
+        state.route = number == 1 ? firstRoute_ : retryRoute_;
         state.mayRetry = number < AttemptsPerFile;
         attempt_ = &state;
         held_.clear();
@@ -212,6 +229,7 @@ void ReplacementRun::processFile() {
             outcome.uncheckedReasons.clear();
             outcome.retried = true;
             outcome.retryReason = retry.reason;
+            outcome.retryRoute = retryRoute_;
             observer_.retrying(outcome);
             continue;
         }
@@ -243,18 +261,21 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
         if (!state.document)
             throw Failure(QStringLiteral("%1 could not be loaded.").arg(native(outcome.path)));
     });
-    step(CreateDispatcher, [&] {
-        const OfficeRef& manager = state.needs(state.serviceManager);
-        state.dispatcher = office().createInstance(manager, DispatchHelperService);
-    });
-    step(GetController, [&] {
-        const OfficeRef& document = state.needs(state.document);
-        state.controller = office().getCurrentController(document);
-    });
-    step(GetFrame, [&] {
-        const OfficeRef& controller = state.needs(state.controller);
-        state.frame = office().getFrame(controller);
-    });
+    // Only the dispatch needs the dispatcher and the document's frame.
+    if (state.route == ReplaceRoute::Dispatch) {
+        step(CreateDispatcher, [&] {
+            const OfficeRef& manager = state.needs(state.serviceManager);
+            state.dispatcher = office().createInstance(manager, DispatchHelperService);
+        });
+        step(GetController, [&] {
+            const OfficeRef& document = state.needs(state.document);
+            state.controller = office().getCurrentController(document);
+        });
+        step(GetFrame, [&] {
+            const OfficeRef& controller = state.needs(state.controller);
+            state.frame = office().getFrame(controller);
+        });
+    }
     step(Pause, [&] {
         if (wait_)
             wait_(pauseSeconds_);
@@ -265,14 +286,14 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
     int tab = 0;
     step(ChooseSets, [&] { tab = inputs_.selectedTab(); });
     if (tab == 0) {
-        dispatchSet(
+        replaceSet(
             state, 0, 0, FirstTabArguments, [&] { return inputs_.singleFind(); },
             [&] { return inputs_.singleReplace(); });
     } else if (tab == 1) {
         int count = 0;
         step(ReadSetCount, [&] { count = inputs_.setCount(); });
         for (int j = 0; j < count; ++j)
-            dispatchSet(
+            replaceSet(
                 state, 1, j, SecondTabArguments, [&] { return inputs_.setFind(j); },
                 [&] { return inputs_.setReplace(j); });
     }
@@ -353,12 +374,12 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
     });
 }
 
-void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firstLabel,
-                                 const std::function<QString()>& find,
-                                 const std::function<QString()>& replace) {
-    // Built anew for every set; the texts and the case choice are read as
-    // their records are filled, and make up the search the counts and checks
-    // use.
+void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int firstLabel,
+                                const std::function<QString()>& find,
+                                const std::function<QString()>& replace) {
+    // Built anew for every set, whatever the route; the texts and the case
+    // choice are read as their records are filled, and make up the search
+    // the document's replace-all, the counts and the checks use.
     SearchDescription search;
     PropertyList args = searchArguments(search);
     bool haveFind = false;
@@ -379,24 +400,27 @@ void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firs
          [&] { args[TransliterateFlagsIndex] = searchArgument(TransliterateFlagsIndex, search); });
     step(caseLabel + 6, [&] { args[17] = searchArgument(17, search); });
 
+    const bool dispatching = state.route == ReplaceRoute::Dispatch;
     SetOutcome set{tab, setIndex, search.find, false, {}, {}};
     SheetCounts counted;
     // Just before the first replacement, the formulas that give an error
-    // already; just before each, the cells it will change.
-    if (haveFind && !search.find.isEmpty() && state.dispatcher && state.frame && state.checks &&
-        !state.officeLost) {
+    // already; just before each dispatch, the cells it will change (the
+    // document's replace-all tells them itself).
+    if (haveFind && !search.find.isEmpty() && state.checks && !state.officeLost &&
+        (dispatching ? state.dispatcher && state.frame : bool(state.document))) {
         if (!state.errorsTaken) {
             state.errorsTaken = true;
             checkStep(state, QStringLiteral("the formulas could not be checked"),
                       [&] { state.checks->takeErrorsBefore(); });
         }
-        checkStep(state, QStringLiteral("the cells could not be counted"), [&] {
-            need(!state.officeLost);
-            counted = state.checks->count(search);
-            set.counted = true;
-        });
+        if (dispatching)
+            checkStep(state, QStringLiteral("the cells could not be counted"), [&] {
+                need(!state.officeLost);
+                counted = state.checks->count(search);
+                set.counted = true;
+            });
     }
-    const bool dispatched = step(caseLabel + 8, [&] {
+    const bool replaced = step(caseLabel + 8, [&] {
         need(haveFind);
         if (search.find.isEmpty()) {
             // The office would fill every empty cell of the data with the
@@ -406,6 +430,14 @@ void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firs
                 current_->skippedSets.append(skipped);
             throw Skipped{};
         }
+        if (!dispatching) {
+            const OfficeRef& document = state.needs(state.document);
+            set.changed = office().replaceAll(document, search);
+            set.counted = true;
+            if (current_)
+                current_->route = QStringLiteral("document");
+            return;
+        }
         const OfficeRef& dispatcher = state.needs(state.dispatcher);
         const OfficeRef& frame = state.needs(state.frame);
         office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),
@@ -413,13 +445,14 @@ void ReplacementRun::dispatchSet(Attempt& state, int tab, int setIndex, int firs
         if (current_)
             current_->route = QStringLiteral("dispatch");
     });
-    if (!dispatched)
+    if (!replaced)
         return;
     checkStep(state, QStringLiteral("the cells left unchanged could not be checked"), [&] {
         need(state.checks && !state.officeLost);
         set.stillMatching = state.checks->stillMatching(search);
     });
-    set.changed = ChangedByDispatch(counted, set.stillMatching);
+    if (dispatching)
+        set.changed = ChangedByDispatch(counted, set.stillMatching);
     if (current_)
         current_->sets.append(set);
 }

@@ -28,6 +28,13 @@ struct SkippedSet {
     bool operator==(const SkippedSet&) const = default;
 };
 
+// How the replacements of a file are made in the office: dispatched to the
+// document's frame as ".uno:ExecuteSearch" (the window's way), or through the
+// document's own replaceAll on every sheet, which also tells how many cells
+// changed. The office crashes under the dispatch on large sheets and on a busy
+// machine; the document's way has not been seen to.
+enum class ReplaceRoute { Dispatch, Document };
+
 // What became of one listed file.
 struct FileOutcome {
     int position = 0;           // 1-based place in the list
@@ -37,6 +44,11 @@ struct FileOutcome {
     bool replacedInput = false; // ...and it replaced the listed file itself
     bool retried = false;       // the office died and the file was processed again
     QString retryReason;        // how the office died then
+    ReplaceRoute retryRoute = ReplaceRoute::Document; // how the file was processed again
+    // The office died after the copy was stored completely (while closing):
+    // the copy was kept, and the office is started afresh for the next file.
+    bool officeDiedAfterStore = false;
+    QString officeDeathReason; // how it died then
     QList<StepFailure> failures;
     QList<SkippedSet> skippedSets;
     bool dryRun = false; // replaced in the office only: nothing was to be stored
@@ -45,7 +57,9 @@ struct FileOutcome {
     QList<BrokenFormula> brokenFormulas; // the first MaxListedBrokenFormulas
     qint64 brokenFormulaCount = 0;       // all of them
     QStringList uncheckedReasons;        // checks or counts the office refused, and why
-    QString route;              // how the replacements were made ("dispatch"); empty when none was
+    // How the replacements were made: "dispatch" or "document" (the
+    // document's own replace-all); empty when none was.
+    QString route;
     double seconds = 0;         // the time the file took
     int worker = 0;             // which worker of a parallel run, from 1 (0: the only one)
     qint64 officeProcessId = 0; // the worker's office after the file, when noted
@@ -75,15 +89,17 @@ public:
 
 // The loop of "Start Replacing" over the listed files, statement by
 // statement with the labels of its error reports: every file is loaded hidden
-// into the office, each find/replace set is dispatched as one replace-all,
-// the document is stored as OpenDocument under a temporary name in the output
-// folder, closed, and the copy is moved over the final name in one step.
-// A failing statement is reported and the run goes on with the next one; the
-// statements of that file that need its result are skipped without a report.
-// A file during which the office died is processed once more with a fresh
-// office, and only the failures of that last attempt are reported. A file is
-// never stored over a copy the run has written already, nor over another
-// listed file, and a set with an empty find text is never dispatched.
+// into the office, each find/replace set is made as one replace-all (by the
+// first route), the document is stored as OpenDocument under a temporary name
+// in the output folder, closed, and the copy is moved over the final name in
+// one step. A failing statement is reported and the run goes on with the next
+// one; the statements of that file that need its result are skipped without a
+// report. A file during which the office died before its copy was stored is
+// processed once more with a fresh office (by the retry route), and only the
+// failures of that last attempt are reported; when the office died after the
+// copy was stored, the copy is kept. A file is never stored over a copy the
+// run has written already, nor over another listed file, and a set with an
+// empty find text is never sent to the office.
 class ReplacementRun {
 public:
     ReplacementRun(OfficeBridge* office, RunInputs& inputs, RunObserver& observer);
@@ -92,6 +108,11 @@ public:
     // The pause between loading a file and its first dispatch, and the
     // routine that waits (it keeps the window responsive).
     void setPause(double seconds, std::function<void(double)> wait);
+
+    // How a file's replacements are made at first, and when the file is
+    // processed again after the office died under it. The window dispatches
+    // and falls back on the document's way.
+    void setRoutes(ReplaceRoute first, ReplaceRoute retry);
 
     // Processes every file; returns their outcomes in list order.
     QList<FileOutcome> run();
@@ -149,8 +170,8 @@ private:
 
     void processFile();
     void attempt(FileOutcome& outcome, Attempt& state);
-    void dispatchSet(Attempt& state, int tab, int setIndex, int firstLabel,
-                     const std::function<QString()>& find, const std::function<QString()>& replace);
+    void replaceSet(Attempt& state, int tab, int setIndex, int firstLabel,
+                    const std::function<QString()>& find, const std::function<QString()>& replace);
     bool step(int label, const std::function<void()>& statement);
     // A count or check beside the statements: what it cannot do is a warning
     // of the file, never a failure.
@@ -165,6 +186,8 @@ private:
     RunObserver& observer_;
     double pauseSeconds_ = 0;
     std::function<void(double)> wait_;
+    ReplaceRoute firstRoute_ = ReplaceRoute::Dispatch;
+    ReplaceRoute retryRoute_ = ReplaceRoute::Document;
     std::shared_ptr<OutputGuard> guard_;
     FileOutcome* current_ = nullptr;
     Attempt* attempt_ = nullptr; // the attempt under way, if any

@@ -54,11 +54,20 @@ QString skippedText(const QList<SkippedSet>& skipped) {
 QString doneMessage(const QList<FileOutcome>& outcomes) {
     QStringList failed;
     QStringList replaced;
+    QStringList retried;
+    QStringList keptAfterDeath;
+    bool retriedByDocument = true;
     for (const FileOutcome& outcome : outcomes) {
         if (!outcome.ok())
             failed << QDir::toNativeSeparators(outcome.path);
         if (outcome.written && outcome.replacedInput)
             replaced << QDir::toNativeSeparators(outcome.path);
+        if (outcome.retried) {
+            retried << QDir::toNativeSeparators(outcome.path);
+            retriedByDocument = retriedByDocument && outcome.retryRoute == ReplaceRoute::Document;
+        }
+        if (outcome.officeDiedAfterStore)
+            keptAfterDeath << QDir::toNativeSeparators(outcome.path);
     }
     QString text = QStringLiteral("Done.");
     if (!failed.isEmpty()) {
@@ -95,6 +104,31 @@ QString doneMessage(const QList<FileOutcome>& outcomes) {
     }
     if (const QString skipped = skippedText(skippedSetsOf(outcomes)); !skipped.isEmpty())
         text += QStringLiteral("\r\n\r\n") + skipped;
+    if (!retried.isEmpty()) {
+        const QString how = retriedByDocument
+                                ? QStringLiteral(" through the document's own replace-all")
+                                : QString();
+        text += retried.size() == 1
+                    ? QStringLiteral("\r\n\r\nLibreOffice stopped working during 1 file, which "
+                                     "was processed again with a fresh LibreOffice%1:")
+                          .arg(how)
+                    : QStringLiteral("\r\n\r\nLibreOffice stopped working during %1 files, which "
+                                     "were processed again with a fresh LibreOffice%2:")
+                          .arg(retried.size())
+                          .arg(how);
+        for (const QString& path : retried)
+            text += QStringLiteral("\r\n") + path;
+    }
+    if (!keptAfterDeath.isEmpty()) {
+        text += keptAfterDeath.size() == 1
+                    ? QStringLiteral("\r\n\r\nLibreOffice stopped working after 1 file was "
+                                     "stored; the stored copy was kept:")
+                    : QStringLiteral("\r\n\r\nLibreOffice stopped working after %1 files were "
+                                     "stored; the stored copies were kept:")
+                          .arg(keptAfterDeath.size());
+        for (const QString& path : keptAfterDeath)
+            text += QStringLiteral("\r\n") + path;
+    }
     return text;
 }
 

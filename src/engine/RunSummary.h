@@ -9,7 +9,9 @@ namespace tess {
 // changed in how many files; which files were stored with warnings and what
 // they are (when any were); which listed files lay in the output folder and
 // were replaced by their processed copies (when any did); which find/replace
-// sets were skipped because their find text is empty (when any were).
+// sets were skipped because their find text is empty (when any were); which
+// files were processed again after the office stopped working, and which
+// were stored before it stopped (when any were).
 QString doneMessage(const QList<FileOutcome>& outcomes);
 
 // Every set skipped in a run, each once, in the order first met.

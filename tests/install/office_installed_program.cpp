@@ -86,9 +86,11 @@ TEST_F(InstalledProgram, BatchCommandReplacesInAnInstalledSample) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString stored = out + "/Fruit Orders.ods";
     // About one file in a few hundred the office dies while closing it; the
-    // file is then processed again, and its line says so.
+    // stored copy is then kept, and its line and the summary say so.
     QString lines = run.out;
-    lines.remove(QRegularExpression(" \\(processed again after the office died: [^\n]*\\)"));
+    lines.remove(
+        QRegularExpression(" \\((processed again after|stored before) the office died[^\n]*\\)|"
+                           ", \\d+ (processed again after|stored before) the office died"));
     EXPECT_EQ(lines,
               "[1/1] ok      " + sample + " -> " + stored + "\nDone: 1 file, 1 ok, 0 failed.\n");
 
