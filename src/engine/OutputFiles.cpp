@@ -13,10 +13,14 @@
 namespace tess {
 
 QString FinalOutputName(const QString& fileName) {
+    return FinalOutputName(fileName, QStringLiteral("ods"));
+}
+
+QString FinalOutputName(const QString& fileName, const QString& newExtension) {
     const QString extension = GetExtension(fileName);
     if (extension == fileName) // no dot after the first character
-        return fileName + QStringLiteral(".ods");
-    return fileName.chopped(extension.size()) + QStringLiteral("ods");
+        return fileName + QLatin1Char('.') + newExtension;
+    return fileName.chopped(extension.size()) + newExtension;
 }
 
 QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath) {

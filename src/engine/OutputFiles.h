@@ -8,6 +8,8 @@ namespace tess {
 // trailing extension exchanged for "ods", or ".ods" appended when the name
 // has no extension (no dot after its first character).
 QString FinalOutputName(const QString& fileName);
+// The same with another extension (without the dot) in place of "ods".
+QString FinalOutputName(const QString& fileName, const QString& extension);
 
 // Where the processed copy of `inputPath` goes in `outputFolder`: the folder,
 // a separator and the final output name, doubled separators collapsed.

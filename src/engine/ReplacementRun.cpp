@@ -10,6 +10,7 @@
 #include "engine/RunInputs.h"
 #include "engine/SearchArguments.h"
 #include "office/OfficeBridge.h"
+#include "office/StoreFormats.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -303,10 +304,23 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
         outcome.brokenFormulas = state.checks->brokenFormulas(&outcome.brokenFormulaCount);
     });
 
+    if (inputs_.dryRun()) {
+        // A preview: the document goes as it came, and nothing is stored.
+        outcome.dryRun = true;
+        step(Close, [&] {
+            const OfficeRef& document = state.needs(state.document);
+            office().close(document, true);
+        });
+        step(Release, [&] { state.document.reset(); });
+        return;
+    }
+
+    const StoreFormat format = OutputFormatFor(GetFileName(outcome.path), inputs_.keepFormats());
     QString finalName;
     QString folder;
-    const bool haveName =
-        step(FinalName, [&] { finalName = FinalOutputName(GetFileName(outcome.path)); });
+    const bool haveName = step(FinalName, [&] {
+        finalName = FinalOutputName(GetFileName(outcome.path), format.extension);
+    });
     const bool haveFolder = step(ReadOutputFolder, [&] { folder = inputs_.outputFolder(); });
     state.outputAllowed = step(OutputPath, [&] {
         need(havePath && haveName && haveFolder);
@@ -342,12 +356,12 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
             return description;
         };
         try {
-            // OpenDocument whatever the profile's default format; without the
-            // preview picture, which takes most of a small file's store.
-            office().storeToURL(
-                document, state.storeUrl,
-                {MakePropertyValue(QStringLiteral("FilterName"), QStringLiteral("calc8")),
-                 MakePropertyValue(QStringLiteral("NoThumbnail"), true)});
+            // The format named (OpenDocument whatever the profile's default
+            // format, unless the file keeps its own); without the preview
+            // picture, which takes most of a small file's store.
+            office().storeToURL(document, state.storeUrl,
+                                {MakePropertyValue(QStringLiteral("FilterName"), format.filterName),
+                                 MakePropertyValue(QStringLiteral("NoThumbnail"), true)});
         } catch (const OfficeDied& died) {
             throw OfficeDied(byFinalName(died.description()));
         } catch (...) {
@@ -380,7 +394,8 @@ void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int first
     // Built anew for every set, whatever the route; the texts and the case
     // choice are read as their records are filled, and make up the search
     // the document's replace-all, the counts and the checks use.
-    SearchDescription search;
+    SearchDescription search = inputs_.searchOptions();
+    search.matchCase = false;
     PropertyList args = searchArguments(search);
     bool haveFind = false;
     for (int index = 0; index < 16; ++index) {
@@ -438,6 +453,9 @@ void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int first
                 current_->route = QStringLiteral("document");
             return;
         }
+        if (search.textConstantsOnly)
+            throw Failure(QStringLiteral("The office's dispatched replace-all cannot leave "
+                                         "formulas alone."));
         const OfficeRef& dispatcher = state.needs(state.dispatcher);
         const OfficeRef& frame = state.needs(state.frame);
         office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),

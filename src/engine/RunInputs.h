@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/OfficeBridge.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,17 @@ public:
     virtual QString setFind(int index) = 0;
     virtual QString setReplace(int index) = 0;
     virtual bool matchCase() = 0;
+    // How find texts match beyond case, read with every set: regular
+    // expressions, entire cells, text constants only (the texts and case of
+    // the record are not used). The window's search is the plain one.
+    virtual SearchDescription searchOptions() { return {}; }
+
+    // Replace in the office only and store nothing: a preview of the counts
+    // and checks. Read once per file.
+    virtual bool dryRun() { return false; }
+    // Store every file in the kind of format it came in (see keptFormatFor)
+    // rather than as OpenDocument. Read once per file.
+    virtual bool keepFormats() { return false; }
 
     // Every path listed at this moment, in order. A run never stores a copy
     // over one of them (other than the file's own, when allowed).
