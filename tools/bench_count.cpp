@@ -1,13 +1,16 @@
 // Benchmark: what counting the matching cells before a dispatched replace-all
-// costs against the time of the whole file (prints figures; not a test).
+// costs against the time of the whole file, and what the checks after it
+// cost (prints figures; not a test).
 //
 // Every file is processed as the window does it (load hidden, dispatch one
-// replace-all, store, close), once without and once with a count of the
-// matching cells (findAll over every sheet) just before the dispatch, the two
-// alternating so that the machine's ups and downs fall on both alike. Stores
-// go with and without the preview picture, the two ways files are stored.
+// replace-all, store, close) three times: without counting, with a count of
+// the matching cells (findAll over every sheet) just before the dispatch,
+// and with that count and the checks (formulas with errors before and after,
+// cells that still match), the three in turns so that the machine's ups and
+// downs fall on all alike. Stores go with and without the preview picture.
 //
 // Usage: bench_count FOLDER_OF_ODS_FILES
+#include "engine/FileChecks.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QCoreApplication>
@@ -50,17 +53,18 @@ PropertyList replaceAll(const QString& find, const QString& replace) {
     };
 }
 
+enum class Extra { None, Count, CountAndChecks };
+
 struct Totals {
     double fileMs = 0;
-    double countMs = 0;
+    double extraMs = 0; // counting, and checking when asked
     qint64 cells = 0;
     int files = 0;
 };
 
-// One file as the window processes it; returns its time, and adds the
-// count's time when `count` is set.
-double processFile(OfficeBridge& office, const QString& input, const QString& output, bool count,
-                   bool thumbnail, Totals& totals) {
+// One file as the window processes it, with the extra work asked for.
+void processFile(OfficeBridge& office, const QString& input, const QString& output, Extra extra,
+                 bool thumbnail, Totals& totals) {
     QElapsedTimer file;
     file.start();
     const OfficeRef manager = office.serviceManager();
@@ -70,25 +74,33 @@ double processFile(OfficeBridge& office, const QString& input, const QString& ou
     const OfficeRef dispatcher =
         office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
     const OfficeRef frame = office.getFrame(office.getCurrentController(document));
-    if (count) {
-        QElapsedTimer counting;
-        counting.start();
-        SearchDescription search;
-        search.find = QStringLiteral("apple");
-        totals.cells += totalCells(office.findAll(document, search, false));
-        totals.countMs += counting.nsecsElapsed() / 1e6;
-    }
+    SearchDescription search;
+    search.find = QStringLiteral("apple");
+    search.replace = QStringLiteral("pear");
+    DocumentChecks checks(office, document);
+    QElapsedTimer extraTime;
+    extraTime.start();
+    if (extra == Extra::CountAndChecks)
+        checks.takeErrorsBefore();
+    if (extra != Extra::None)
+        totals.cells += totalCells(checks.count(search));
+    totals.extraMs += extraTime.nsecsElapsed() / 1e6;
     office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
                            replaceAll("apple", "pear"));
+    extraTime.restart();
+    if (extra == Extra::CountAndChecks) {
+        checks.stillMatching(search);
+        qint64 broken = 0;
+        checks.brokenFormulas(&broken);
+    }
+    totals.extraMs += extraTime.nsecsElapsed() / 1e6;
     PropertyList store{{"FilterName", QStringLiteral("calc8")}};
     if (!thumbnail)
         store.append({"NoThumbnail", true});
     office.storeToURL(document, url(output), store);
     office.close(document, true);
-    const double ms = file.nsecsElapsed() / 1e6;
-    totals.fileMs += ms;
+    totals.fileMs += file.nsecsElapsed() / 1e6;
     ++totals.files;
-    return ms;
 }
 
 } // namespace
@@ -107,38 +119,52 @@ int main(int argc, char* argv[]) {
     office.serviceManager();
 
     for (const bool thumbnail : {true, false}) {
-        Totals plain;
-        Totals counted;
-        // A few files first, so that neither side pays for the office's warm-up.
+        Totals totals[3];
+        int failures = 0;
+        const Extra extras[3] = {Extra::None, Extra::Count, Extra::CountAndChecks};
+        // A few files first, so that no variant pays for the office's warm-up.
         for (int i = 0; i < std::min<int>(5, names.size()); ++i) {
             Totals ignored;
-            processFile(office, folder.filePath(names[i]), outputs.filePath("warm.ods"), true,
-                        thumbnail, ignored);
+            try {
+                processFile(office, folder.filePath(names[i]), outputs.filePath("warm.ods"),
+                            Extra::CountAndChecks, thumbnail, ignored);
+            } catch (const std::exception&) {
+            }
         }
-        for (int i = 0; i < names.size(); ++i) {
-            const QString input = folder.filePath(names[i]);
-            const bool countFirst = i % 2 == 1;
-            processFile(office, input, outputs.filePath("a.ods"), countFirst, thumbnail,
-                        countFirst ? counted : plain);
-            processFile(office, input, outputs.filePath("b.ods"), !countFirst, thumbnail,
-                        countFirst ? plain : counted);
-        }
-        const double plainMs = plain.fileMs / plain.files;
-        const double countedMs = counted.fileMs / counted.files;
-        const double countMs = counted.countMs / counted.files;
-        out << QStringLiteral("%1 (%2 files, each both ways)\n")
-                   .arg(thumbnail ? "stored with preview picture" : "stored without preview "
-                                                                    "picture (NoThumbnail)")
+        for (int i = 0; i < names.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int variant = (i + k) % 3; // each variant goes first, second and third
+                try {
+                    processFile(office, folder.filePath(names[i]),
+                                outputs.filePath(QString::number(variant) + ".ods"),
+                                extras[variant], thumbnail, totals[variant]);
+                } catch (const std::exception&) {
+                    // The dispatch crashes the office now and then on larger
+                    // files; the next call starts a fresh one.
+                    ++failures;
+                }
+            }
+        const auto perFile = [](const Totals& t) { return t.fileMs / t.files; };
+        const auto extraPerFile = [](const Totals& t) { return t.extraMs / t.files; };
+        const double plainMs = perFile(totals[0]);
+        out << QStringLiteral("%1 (%2 files, each three ways)\n")
+                   .arg(thumbnail ? "stored with preview picture"
+                                  : "stored without preview picture (NoThumbnail)")
                    .arg(names.size());
-        out << QStringLiteral("  file without count  %1 ms\n").arg(plainMs, 0, 'f', 2);
-        out << QStringLiteral("  file with count     %1 ms\n").arg(countedMs, 0, 'f', 2);
-        out << QStringLiteral("  the count itself    %1 ms = %2% of a file without count "
-                              "(difference of the files: %3%)\n")
-                   .arg(countMs, 0, 'f', 2)
-                   .arg(100 * countMs / plainMs, 0, 'f', 2)
-                   .arg(100 * (countedMs - plainMs) / plainMs, 0, 'f', 2);
-        out << QStringLiteral("  cells counted       %1 per file\n")
-                   .arg(double(counted.cells) / counted.files, 0, 'f', 1);
+        out << QStringLiteral("  file without count       %1 ms\n").arg(plainMs, 0, 'f', 2);
+        out << QStringLiteral("  file with count          %1 ms; the count itself %2 ms = %3% "
+                              "of a file without count\n")
+                   .arg(perFile(totals[1]), 0, 'f', 2)
+                   .arg(extraPerFile(totals[1]), 0, 'f', 2)
+                   .arg(100 * extraPerFile(totals[1]) / plainMs, 0, 'f', 2);
+        out << QStringLiteral("  file with count, checks  %1 ms; count and checks %2 ms = %3%\n")
+                   .arg(perFile(totals[2]), 0, 'f', 2)
+                   .arg(extraPerFile(totals[2]), 0, 'f', 2)
+                   .arg(100 * extraPerFile(totals[2]) / plainMs, 0, 'f', 2);
+        out << QStringLiteral("  cells counted            %1 per file\n")
+                   .arg(double(totals[1].cells) / totals[1].files, 0, 'f', 1);
+        if (failures > 0)
+            out << QStringLiteral("  files left out because the office died: %1\n").arg(failures);
         out.flush();
     }
     return 0;

@@ -67,6 +67,20 @@ public:
         return object->object();
     }
 
+    // What is known of the sheets of a document the program passes back.
+    std::shared_ptr<DocumentSheets> sheets(const OfficeRef& ref) const {
+        const auto model = unwrap(ref, QStringLiteral("document"));
+        auto& known = static_cast<UnoObject&>(*ref).sheets();
+        if (!known) {
+            if (sheetSizeGeneration != session.generation()) {
+                sheetSize = std::make_shared<DocumentSheets::SheetSize>();
+                sheetSizeGeneration = session.generation();
+            }
+            known = std::make_shared<DocumentSheets>(model, sheetSize);
+        }
+        return known;
+    }
+
     OfficeRef wrap(const Reference<XInterface>& object) const {
         return std::make_shared<UnoObject>(object, session.generation());
     }
@@ -83,6 +97,9 @@ public:
     }
 
     OfficeSession session;
+    // The size of a sheet in the running office.
+    mutable std::shared_ptr<DocumentSheets::SheetSize> sheetSize;
+    mutable int sheetSizeGeneration = -1;
 };
 
 LibreOfficeBridge::LibreOfficeBridge(OfficeOptions options)
@@ -193,42 +210,42 @@ void LibreOfficeBridge::executeDispatch(const OfficeRef& dispatchHelper, const O
 }
 
 QList<SheetInfo> LibreOfficeBridge::getSheets(const OfficeRef& document) {
-    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    const auto known = impl_->sheets(document);
     auto sheets = std::make_shared<QList<SheetInfo>>();
     impl_->session.run(QStringLiteral("list the sheets of the document"),
                        impl_->session.options().callDeadline,
-                       [model, sheets] { *sheets = sheetsOf(model); });
+                       [known, sheets] { *sheets = sheetsOf(*known); });
     return *sheets;
 }
 
 SheetCounts LibreOfficeBridge::findAll(const OfficeRef& document, const SearchDescription& search,
                                        bool includeFilteredRows) {
-    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    const auto known = impl_->sheets(document);
     auto counts = std::make_shared<SheetCounts>();
     // A search goes through every cell of the document: as long as a load.
     impl_->session.run(QStringLiteral("search the document"),
                        impl_->session.options().documentDeadline,
-                       [model, search, includeFilteredRows, counts] {
-                           *counts = countMatches(model, search, includeFilteredRows);
+                       [known, search, includeFilteredRows, counts] {
+                           *counts = countMatches(*known, search, includeFilteredRows);
                        });
     return *counts;
 }
 
 QList<CellBlock> LibreOfficeBridge::queryFormulaErrorCells(const OfficeRef& document) {
-    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    const auto known = impl_->sheets(document);
     auto blocks = std::make_shared<QList<CellBlock>>();
     impl_->session.run(QStringLiteral("find the formulas with errors"),
                        impl_->session.options().documentDeadline,
-                       [model, blocks] { *blocks = formulaErrorBlocks(model); });
+                       [known, blocks] { *blocks = formulaErrorBlocks(*known); });
     return *blocks;
 }
 
 QStringList LibreOfficeBridge::getFormulas(const OfficeRef& document,
                                            const QList<CellAddress>& cells) {
-    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    const auto known = impl_->sheets(document);
     auto formulas = std::make_shared<QStringList>();
     impl_->session.run(QStringLiteral("read formulas"), impl_->session.options().callDeadline,
-                       [model, cells, formulas] { *formulas = formulasOf(model, cells); });
+                       [known, cells, formulas] { *formulas = formulasOf(*known, cells); });
     return *formulas;
 }
 

@@ -41,31 +41,6 @@ Reference<css::sheet::XSpreadsheets> sheetsIn(const Reference<XInterface>& docum
     return spreadsheet->getSheets();
 }
 
-// One object covering every cell of every sheet, so that one call searches
-// the whole document.
-Reference<XInterface> wholeDocument(const Reference<XInterface>& document,
-                                    const Reference<css::sheet::XSpreadsheets>& sheets,
-                                    sal_Int32 count) {
-    const Reference<css::lang::XMultiServiceFactory> factory(document, UNO_QUERY_THROW);
-    const Reference<css::sheet::XSheetCellRangeContainer> ranges(
-        factory->createInstance("com.sun.star.sheet.SheetCellRanges"), UNO_QUERY_THROW);
-    if (count == 0)
-        return ranges;
-    // Every sheet of a document has the same size.
-    const Reference<css::container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
-    const Reference<css::sheet::XCellRangeAddressable> first(byIndex->getByIndex(0),
-                                                             UNO_QUERY_THROW);
-    const css::table::CellRangeAddress size = first->getRangeAddress();
-    css::uno::Sequence<css::table::CellRangeAddress> addresses(count);
-    for (sal_Int32 sheet = 0; sheet < count; ++sheet) {
-        css::table::CellRangeAddress& address = addresses.getArray()[sheet];
-        address = size;
-        address.Sheet = sal_Int16(sheet);
-    }
-    ranges->addRangeAddresses(addresses, false);
-    return ranges;
-}
-
 QList<CellBlock> blocksOf(const Reference<XInterface>& ranges) {
     QList<CellBlock> blocks;
     const Reference<css::sheet::XSheetCellRanges> found(ranges, UNO_QUERY);
@@ -80,14 +55,90 @@ QList<CellBlock> blocksOf(const Reference<XInterface>& ranges) {
 
 } // namespace
 
-QList<SheetInfo> sheetsOf(const Reference<XInterface>& document) {
-    const auto sheets = sheetsIn(document);
-    const Reference<css::container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
-    const css::uno::Sequence<rtl::OUString> names = sheets->getElementNames();
+DocumentSheets::DocumentSheets(Reference<XInterface> document, std::shared_ptr<SheetSize> sheetSize)
+    : document_(std::move(document)), sheetSize_(std::move(sheetSize)) {
+    if (!sheetSize_)
+        sheetSize_ = std::make_shared<SheetSize>();
+}
+
+const QStringList& DocumentSheets::names() {
+    if (!haveNames_) {
+        const auto sheets = sheetsIn(document_);
+        sheets_ = sheets;
+        for (const rtl::OUString& name : sheets->getElementNames())
+            names_ << toQString(name);
+        haveNames_ = true;
+        sheetRanges_.resize(names_.size());
+    }
+    return names_;
+}
+
+const Reference<css::sheet::XCellRangesQuery>& DocumentSheets::sheet(int index) {
+    if (index < 0 || index >= names().size())
+        throw Failure(QStringLiteral("The document has no sheet %1.").arg(index + 1));
+    auto& range = sheetRanges_[size_t(index)];
+    if (!range.is()) {
+        const Reference<css::container::XIndexAccess> byIndex(sheets_, UNO_QUERY_THROW);
+        range.set(byIndex->getByIndex(index), UNO_QUERY_THROW);
+    }
+    return range;
+}
+
+const Reference<css::util::XSearchable>& DocumentSheets::wholeDocument() {
+    if (whole_.is())
+        return whole_;
+    const sal_Int32 count = sal_Int32(names().size());
+    const Reference<css::lang::XMultiServiceFactory> factory(document_, UNO_QUERY_THROW);
+    const Reference<css::sheet::XSheetCellRangeContainer> ranges(
+        factory->createInstance("com.sun.star.sheet.SheetCellRanges"), UNO_QUERY_THROW);
+    if (count > 0) {
+        if (!sheetSize_->known) {
+            const Reference<css::sheet::XCellRangeAddressable> first(sheet(0), UNO_QUERY_THROW);
+            const css::table::CellRangeAddress size = first->getRangeAddress();
+            *sheetSize_ = {true, size.EndColumn, size.EndRow};
+        }
+        css::uno::Sequence<css::table::CellRangeAddress> addresses(count);
+        for (sal_Int32 index = 0; index < count; ++index)
+            addresses.getArray()[index] = css::table::CellRangeAddress(
+                sal_Int16(index), 0, 0, sheetSize_->lastColumn, sheetSize_->lastRow);
+        ranges->addRangeAddresses(addresses, false);
+    }
+    whole_.set(ranges, UNO_QUERY_THROW);
+    return whole_;
+}
+
+const Reference<css::util::XSearchDescriptor>&
+DocumentSheets::wholeDocumentSearch(const SearchDescription& search, bool includeFilteredRows) {
+    KeptDescriptor& kept = kept_[includeFilteredRows ? 1 : 0];
+    if (!kept.descriptor.is()) {
+        kept.descriptor = wholeDocument()->createSearchDescriptor();
+        fillDescriptor(kept.descriptor, search, includeFilteredRows);
+        kept.holds = search;
+        return kept.descriptor;
+    }
+    if (kept.holds.find != search.find)
+        kept.descriptor->setSearchString(toOUString(search.find));
+    const auto change = [&](bool now, bool then, const char* property) {
+        if (now == then)
+            return;
+        if (!kept.properties.is())
+            kept.properties.set(kept.descriptor, UNO_QUERY_THROW);
+        kept.properties->setPropertyValue(rtl::OUString::createFromAscii(property),
+                                          css::uno::Any(now));
+    };
+    change(search.matchCase, kept.holds.matchCase, "SearchCaseSensitive");
+    change(search.regularExpression, kept.holds.regularExpression, "SearchRegularExpression");
+    change(search.entireCells, kept.holds.entireCells, "SearchWords");
+    kept.holds = search;
+    return kept.descriptor;
+}
+
+QList<SheetInfo> sheetsOf(DocumentSheets& document) {
     QList<SheetInfo> result;
-    for (sal_Int32 index = 0; index < names.getLength(); ++index) {
-        const Reference<css::util::XProtectable> protection(byIndex->getByIndex(index), UNO_QUERY);
-        result.append({toQString(names[index]), protection.is() && protection->isProtected()});
+    const QStringList& names = document.names();
+    for (int index = 0; index < names.size(); ++index) {
+        const Reference<css::util::XProtectable> protection(document.sheet(index), UNO_QUERY);
+        result.append({names[index], protection.is() && protection->isProtected()});
     }
     return result;
 }
@@ -150,9 +201,8 @@ void addBlocks(SheetCounts& counts, const QList<CellBlock>& blocks) {
     }
 }
 
-QList<CellBlock> found(const Reference<XInterface>& target, const SearchDescription& search,
-                       bool includeFilteredRows) {
-    const Reference<css::util::XSearchable> searchable(target, UNO_QUERY_THROW);
+QList<CellBlock> found(const Reference<css::util::XSearchable>& searchable,
+                       const SearchDescription& search, bool includeFilteredRows) {
     const Reference<css::util::XSearchDescriptor> descriptor = searchable->createSearchDescriptor();
     fillDescriptor(descriptor, search, includeFilteredRows);
     return blocksOf(searchable->findAll(descriptor));
@@ -160,47 +210,43 @@ QList<CellBlock> found(const Reference<XInterface>& target, const SearchDescript
 
 } // namespace
 
-SheetCounts countMatches(const Reference<XInterface>& document, const SearchDescription& search,
+SheetCounts countMatches(DocumentSheets& document, const SearchDescription& search,
                          bool includeFilteredRows) {
-    const auto sheets = sheetsIn(document);
-    const css::uno::Sequence<rtl::OUString> names = sheets->getElementNames();
     SheetCounts counts;
-    for (const rtl::OUString& name : names)
-        counts.append({toQString(name), 0});
+    for (const QString& name : document.names())
+        counts.append({name, 0});
     if (!search.textConstantsOnly) {
-        // One search over all sheets at once.
-        addBlocks(counts, found(wholeDocument(document, sheets, names.getLength()), search,
-                                includeFilteredRows));
+        const auto& descriptor = document.wholeDocumentSearch(search, includeFilteredRows);
+        addBlocks(counts, blocksOf(document.wholeDocument()->findAll(descriptor)));
         return counts;
     }
     // The text constants differ from sheet to sheet, and a query over several
     // sheets mixes them up: sheet by sheet.
-    const Reference<css::container::XIndexAccess> byIndex(sheets, UNO_QUERY_THROW);
-    for (sal_Int32 index = 0; index < names.getLength(); ++index)
-        if (const auto target =
-                searchTarget(byIndex->getByIndex(index).get<Reference<XInterface>>(), search);
-            target.is())
-            addBlocks(counts, found(target, search, includeFilteredRows));
+    for (int index = 0; index < counts.size(); ++index)
+        if (const auto target = searchTarget(document.sheet(index), search); target.is())
+            addBlocks(counts, found(Reference<css::util::XSearchable>(target, UNO_QUERY_THROW),
+                                    search, includeFilteredRows));
     return counts;
 }
 
-QList<CellBlock> formulaErrorBlocks(const Reference<XInterface>& document) {
+QList<CellBlock> formulaErrorBlocks(DocumentSheets& document) {
     // Sheet by sheet: a query over several sheets mixes their cells up.
-    const Reference<css::container::XIndexAccess> sheets(sheetsIn(document), UNO_QUERY_THROW);
     QList<CellBlock> blocks;
-    for (sal_Int32 index = 0; index < sheets->getCount(); ++index) {
-        const Reference<css::sheet::XCellRangesQuery> query(sheets->getByIndex(index),
-                                                            UNO_QUERY_THROW);
-        blocks << blocksOf(query->queryFormulaCells(css::sheet::FormulaResult::ERROR));
+    for (int index = 0; index < document.names().size(); ++index) {
+        const Reference<css::sheet::XSheetCellRanges> errors =
+            document.sheet(index)->queryFormulaCells(css::sheet::FormulaResult::ERROR);
+        if (!errors.is())
+            continue;
+        for (const css::table::CellRangeAddress& a : errors->getRangeAddresses())
+            blocks.append({index, a.StartColumn, a.StartRow, a.EndColumn, a.EndRow});
     }
     return blocks;
 }
 
-QStringList formulasOf(const Reference<XInterface>& document, const QList<CellAddress>& cells) {
-    const Reference<css::container::XIndexAccess> sheets(sheetsIn(document), UNO_QUERY_THROW);
+QStringList formulasOf(DocumentSheets& document, const QList<CellAddress>& cells) {
     QStringList formulas;
     for (const CellAddress& address : cells) {
-        const Reference<css::table::XCellRange> sheet(sheets->getByIndex(address.sheet),
+        const Reference<css::table::XCellRange> sheet(document.sheet(address.sheet),
                                                       UNO_QUERY_THROW);
         formulas << toQString(sheet->getCellByPosition(address.column, address.row)->getFormula());
     }
