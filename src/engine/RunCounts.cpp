@@ -95,6 +95,61 @@ QString ChangedCellsLine(const QList<FileOutcome>& outcomes) {
              files == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
+QString FileCountsText(const FileOutcome& outcome) {
+    const qint64 total = FileTotal(outcome);
+    QString text;
+    if (total == 0)
+        text = outcome.dryRun ? QStringLiteral("no cells would change")
+                              : QStringLiteral("no cells changed");
+    else
+        text = CellsText(total) +
+               (outcome.dryRun ? QStringLiteral(" would change") : QStringLiteral(" changed")) +
+               QStringLiteral(" (") + SheetsText(FileSheetTotals(outcome)) + QLatin1Char(')');
+    if (outcome.sets.size() > 1) {
+        QStringList bySet;
+        for (const SetOutcome& set : outcome.sets)
+            bySet << QStringLiteral("%1: %2")
+                         .arg(set.index + 1)
+                         .arg(CountText(totalCells(set.changed)));
+        text += QStringLiteral("; by set: ") + bySet.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+QStringList SetTotalsTable(const QList<SetTotal>& totals, bool dryRun) {
+    struct Row {
+        QString set, find, cells, files;
+    };
+    QList<Row> rows{{QStringLiteral("Set"), QStringLiteral("Find"),
+                     dryRun ? QStringLiteral("Would change") : QStringLiteral("Cells changed"),
+                     QStringLiteral("Files")}};
+    qint64 cells = 0;
+    for (const SetTotal& total : totals) {
+        rows.append({total.tab == 0 ? QStringLiteral("pair") : QString::number(total.index + 1),
+                     total.find, CountText(total.cells), CountText(total.files)});
+        cells += total.cells;
+    }
+    rows.append({QStringLiteral("all"), QString(), CountText(cells), QString()});
+    qsizetype widths[4] = {0, 0, 0, 0};
+    for (const Row& row : rows) {
+        widths[0] = std::max(widths[0], row.set.size());
+        widths[1] = std::max(widths[1], std::min<qsizetype>(row.find.size(), 40));
+        widths[2] = std::max(widths[2], row.cells.size());
+        widths[3] = std::max(widths[3], row.files.size());
+    }
+    QStringList lines;
+    for (const Row& row : rows) {
+        // Long find texts are cut, so that the numbers stay in their columns.
+        const QString find = row.find.size() > 40 ? row.find.left(39) + QChar(0x2026) : row.find;
+        lines << (row.set.leftJustified(widths[0]) + QStringLiteral("  ") +
+                  find.leftJustified(widths[1]) + QStringLiteral("  ") +
+                  row.cells.rightJustified(widths[2]) + QStringLiteral("  ") +
+                  row.files.rightJustified(widths[3]))
+                     .trimmed();
+    }
+    return lines;
+}
+
 namespace {
 
 QString stillMatchingPlaces(const QList<StillMatching>& still) {

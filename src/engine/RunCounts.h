@@ -39,6 +39,16 @@ qint64 RunCellTotal(const QList<FileOutcome>& outcomes, int* files);
 // The window's count line: "1,204 cells changed in 37 files."
 QString ChangedCellsLine(const QList<FileOutcome>& outcomes);
 
+// What a file's sets changed, for its result line: "9 cells changed (Apple
+// Sheet 4, Data 4, Filtered 1)", "no cells changed"; in a dry run "9 cells
+// would change (...)"; with two sets or more also by set: "...; by set: 1:
+// 8, 2: 1". Counts the office did not tell are left out of the sums.
+QString FileCountsText(const FileOutcome& outcome);
+
+// The closing table of a run: one row per set with its find text, the cells
+// it changed and the files it changed, and a row of totals.
+QStringList SetTotalsTable(const QList<SetTotal>& totals, bool dryRun);
+
 // The warnings of a file in full, one line each, e.g.
 // "2 formulas give an error after the replacement:" followed by one line per
 // formula, "Data!A1: =$'pear sheet'.a1", and "and 5 more." past the listed
