@@ -80,6 +80,15 @@ public:
     bool matchCase() override { return options_.matchCase; }
     QStringList listedFiles() override { return listed_; }
     bool mayReplaceInputs() override { return options_.inPlace; }
+    SearchDescription searchOptions() override {
+        SearchDescription search;
+        search.regularExpression = options_.regularExpression;
+        search.entireCells = options_.entireCells;
+        search.textConstantsOnly = options_.keepFormulas;
+        return search;
+    }
+    bool dryRun() override { return options_.dryRun; }
+    bool keepFormats() override { return options_.keepFormat; }
     void processEvents() override { QCoreApplication::processEvents(); }
     bool stopRequested() override { return interruption(interruptedBy_) != 0; }
 
@@ -160,21 +169,20 @@ QString batchUsage() {
         "  --sets FILE                 find/replace sets, one a line: find, separator, replace\n"
         "  --separator SEP             the separator of the sets file (default ::)\n"
         "  --match-case                match upper and lower case (default: ignore case)\n"
-        "  --output FOLDER             where the .ods copies go (an existing folder)\n"
-        "  --in-place                  let a copy replace its own input (an .ods file\n"
-        "                              in the output folder); without it that file fails\n"
+        "  --regex                     find texts are regular expressions; $1 in a replace text\n"
+        "  --entire-cells              a cell matches only when a find text is all it holds\n"
+        "  --keep-formulas             change only cells holding text, never formulas\n"
+        "  --output FOLDER             where the copies go (an existing folder)\n"
+        "  --format ods|keep           store as .ods (default), or keep xlsx, xls, ods, ots\n"
+        "  --dry-run                   count and check what would change; store nothing\n"
+        "  --in-place                  let a copy replace its own input in the output folder\n"
         "  --pause SECONDS             wait after loading each file (default 0)\n"
-        "  --jobs N                    offices at work at once (default: one per\n"
-        "                              processor core, at most 8)\n"
-        "  --files-from LIST           also take the files and folders listed in LIST,\n"
-        "                              one a line (- reads them from standard input)\n"
+        "  --jobs N                    offices at work at once (default: cores, at most 8)\n"
+        "  --files-from LIST           also take the files and folders in LIST (- for stdin)\n"
         "  --null                      the names in LIST end with NUL, not a line feed\n"
-        "  --shard K/N                 sort all files by path, split them into N parts\n"
-        "                              (every Nth file) and process part K only\n"
-        "  --report FILE               write one JSON object per file, and the totals,\n"
-        "                              to FILE, in list order\n"
-        "  --quiet                     no progress line, no lines for files that went\n"
-        "                              through; failures and the summary are printed\n"
+        "  --shard K/N                 process part K of N of the files sorted by path\n"
+        "  --report FILE               write one JSON object per file, then the totals\n"
+        "  --quiet                     no progress line, no lines for files that went well\n"
         "  --verbose                   show the office's process id on every line\n"
         "  --help                      show this text\n"
         "  --version                   show the version\n"
@@ -183,14 +191,23 @@ QString batchUsage() {
         "never replaces another copy of the same run or another listed file: such a\n"
         "file fails and the run goes on, as does a file argument that is missing,\n"
         "cannot be read or is empty. A set whose find text is empty is skipped.\n"
+        "Without --in-place an .ods file in the output folder fails. With --format\n"
+        "keep, .sxc and .sdc files become .ods and .stc files .ots. --shard takes\n"
+        "every Nth file of the sorted list, so that N machines share the work.\n"
         "\n"
         "Prints one line per file as it finishes, headed by its place in the list\n"
-        "(\"[17/200] ok\", \"failed\" with the reason, or \"skipped\" for a name that\n"
-        "cannot be read), control characters in names written as \\n, \\t or \\xNN,\n"
-        "a progress line on a terminal, and a summary that lists the failed files in\n"
-        "list order. Exit code 0 when every file went through, 1 when a\n"
-        "file failed or was skipped, 2 when the run could not start (bad options, no\n"
-        "output folder, no files, no office), 128 + N when ended by signal N.\n");
+        "(\"[17/200] ok\", \"ok, with warnings\", \"failed\" with the reason, or\n"
+        "\"skipped\" for a name that cannot be read), with the cells each sheet\n"
+        "changed; control characters in names are written as \\n, \\t or \\xNN. Before\n"
+        "a file is stored it is checked: formulas that give an error after the\n"
+        "replacement and did not before, and cells that still match (a protected\n"
+        "sheet, rows a filter hides) are warnings under its line. A progress line\n"
+        "shows on a terminal. The summary has a table of the cells each set changed,\n"
+        "the totals, and lists the failed files and those with warnings. Exit code 0\n"
+        "when every file went through, 3 when every file went through but some with\n"
+        "warnings, 1 when a file failed or was skipped, 2 when the run could not start\n"
+        "(bad options, no output folder, no files, no office), 128 + N when ended by\n"
+        "signal N.\n");
 }
 
 QString batchVersion() {
@@ -264,6 +281,23 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
             } catch (const Failure& failure) {
                 throw Failure(usageError(failure.description()));
             }
+        } else if (argument == QLatin1String("--dry-run")) {
+            options.dryRun = true;
+        } else if (argument == QLatin1String("--regex")) {
+            options.regularExpression = true;
+        } else if (argument == QLatin1String("--entire-cells")) {
+            options.entireCells = true;
+        } else if (argument == QLatin1String("--keep-formulas")) {
+            options.keepFormulas = true;
+        } else if (argument == QLatin1String("--format")) {
+            const QString text = value();
+            if (text == QLatin1String("keep"))
+                options.keepFormat = true;
+            else if (text == QLatin1String("ods"))
+                options.keepFormat = false;
+            else
+                throw Failure(
+                    usageError(QStringLiteral("--format is ods or keep, not \"%1\"").arg(text)));
         } else if (argument == QLatin1String("--")) {
             options.inputs << arguments.mid(i + 1);
             break;
@@ -287,7 +321,7 @@ BatchOptions parseBatchArguments(const QStringList& arguments) {
         throw Failure(usageError(QStringLiteral("--separator belongs to --sets")));
     if (options.separator.isEmpty())
         throw Failure(usageError(QStringLiteral("The separator must not be empty")));
-    if (options.output.isEmpty())
+    if (options.output.isEmpty() && !options.dryRun)
         throw Failure(usageError(QStringLiteral("--output is missing")));
     if (options.nullSeparated && options.filesFrom.isEmpty())
         throw Failure(usageError(QStringLiteral("--null belongs to --files-from")));
@@ -383,10 +417,13 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     std::unique_ptr<RunReport> report;
     int jobs = 1;
     try {
-        if (!FolderExists(options.output))
-            throw Failure(QStringLiteral("The output folder %1 does not exist.")
-                              .arg(QDir::toNativeSeparators(options.output)));
-        options.output = QDir::toNativeSeparators(QFileInfo(options.output).absoluteFilePath());
+        // A dry run stores nothing and needs no output folder.
+        if (!options.dryRun) {
+            if (!FolderExists(options.output))
+                throw Failure(QStringLiteral("The output folder %1 does not exist.")
+                                  .arg(QDir::toNativeSeparators(options.output)));
+            options.output = QDir::toNativeSeparators(QFileInfo(options.output).absoluteFilePath());
+        }
         BatchDialogs dialogs(err);
         collected = batchFiles(options, dialogs, allFiles);
         if (collected.files.isEmpty() && collected.skippedNames.isEmpty() &&
@@ -438,8 +475,9 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     if (!collected.files.isEmpty()) {
         BatchInputs inputs(options, collected.files, allFiles, sets, env.interruptedBy);
         const auto guard = std::make_shared<OutputGuard>(options.inPlace);
-        reserveOutputsOfOtherParts(*guard, allFiles, options.shard, options.output,
-                                   options.inPlace);
+        if (!options.dryRun)
+            reserveOutputsOfOtherParts(*guard, allFiles, options.shard, options.output,
+                                       options.inPlace, options.keepFormat);
         if (jobs == 1) {
             ReplacementRun run(env.office, inputs, reporter);
             run.setRoutes(BatchRoute, BatchRoute);
@@ -483,9 +521,14 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
                   skipped > 0;
     if (signal)
         return BatchInterruptedBase + signal;
-    for (const FileOutcome& outcome : outcomes)
+    bool warned = false;
+    for (const FileOutcome& outcome : outcomes) {
         failed |= !outcome.ok();
-    return failed ? BatchSomeFailed : BatchAllDone;
+        warned |= outcome.hasWarnings();
+    }
+    if (failed)
+        return BatchSomeFailed;
+    return warned ? BatchWarnings : BatchAllDone;
 }
 
 } // namespace tess

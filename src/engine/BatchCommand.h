@@ -37,6 +37,11 @@ struct BatchOptions {
     bool nullSeparated = false; // the list's names end with NUL, not a line feed
     Shard shard;                // the part of the sorted list this run takes
     bool quiet = false;         // no progress line, no lines for files that went through
+    bool dryRun = false;        // count and check in the office, store nothing
+    bool regularExpression = false; // --regex: find texts are regular expressions
+    bool entireCells = false;       // --entire-cells: a find text must be a cell's whole content
+    bool keepFormulas = false;      // --keep-formulas: only text constants change
+    bool keepFormat = false;        // --format keep: each file in its own kind of format
 };
 
 // The default number of offices: one per core, at most this many.
@@ -102,6 +107,7 @@ int batchJobs(const BatchOptions& options, const BatchEnvironment& environment, 
 constexpr int BatchAllDone = 0;
 constexpr int BatchSomeFailed = 1;
 constexpr int BatchCannotStart = 2;
+constexpr int BatchWarnings = 3; // every file went through, some with warnings
 // Interrupted by signal n: 128 + n, as shells report it.
 constexpr int BatchInterruptedBase = 128;
 

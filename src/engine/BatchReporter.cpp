@@ -2,6 +2,7 @@
 
 #include "core/Failure.h"
 #include "engine/LineEscape.h"
+#include "engine/RunCounts.h"
 #include "engine/RunReport.h"
 
 #include <QDir>
@@ -19,16 +20,31 @@ void BatchReporter::runStarted(int total) {
     showProgress(0);
 }
 
+QStringList BatchReporter::warningLines(const FileOutcome& outcome) {
+    QStringList lines;
+    if (!outcome.hasWarnings())
+        return lines;
+    for (const QString& warning : WarningLines(outcome))
+        lines << (warning.startsWith(u' ') ? QStringLiteral("        ")
+                                           : QStringLiteral("        warning: ")) +
+                     EscapeForLine(warning);
+    return lines;
+}
+
 QString BatchReporter::resultLine(const FileOutcome& outcome, int total) {
     // One file is always one line, whatever its name holds.
     const auto lineText = [](const QString& path) {
         return EscapeForLine(QDir::toNativeSeparators(path));
     };
     QString line = QStringLiteral("[%1/%2] ").arg(outcome.position).arg(total);
-    if (outcome.ok())
-        line += QStringLiteral("ok      ") + lineText(outcome.path) + QStringLiteral(" -> ") +
-                lineText(outcome.outputPath);
-    else
+    if (outcome.ok()) {
+        line += (outcome.hasWarnings() ? QStringLiteral("ok, with warnings  ")
+                                       : QStringLiteral("ok      ")) +
+                lineText(outcome.path);
+        if (!outcome.dryRun)
+            line += QStringLiteral(" -> ") + lineText(outcome.outputPath);
+        line += QStringLiteral(": ") + FileCountsText(outcome);
+    } else
         line += QStringLiteral("failed  ") + lineText(outcome.path) + QStringLiteral(": ") +
                 EscapeForLine(outcome.failureReason());
     if (outcome.retried)
@@ -45,7 +61,7 @@ void BatchReporter::fileDone(int done, int total, const FileOutcome& outcome) {
         ++failed_;
     if (settings_.report)
         settings_.report->fileDone(outcome);
-    if (!settings_.quiet || !outcome.ok()) {
+    if (!settings_.quiet || !outcome.ok() || outcome.hasWarnings()) {
         QString line = resultLine(outcome, total);
         qint64 pid = outcome.officeProcessId;
         if (pid == 0 && settings_.officeProcessId)
@@ -58,6 +74,8 @@ void BatchReporter::fileDone(int done, int total, const FileOutcome& outcome) {
         if (settings_.progress)
             settings_.progress->clear();
         *settings_.out << line << Qt::endl;
+        for (const QString& warning : warningLines(outcome))
+            *settings_.out << warning << Qt::endl;
     }
     showProgress(done);
 }
@@ -74,16 +92,39 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
         settings_.progress->clear();
     QTextStream& out = *settings_.out;
     qsizetype failed = 0;
-    for (const FileOutcome& outcome : outcomes)
+    qsizetype warned = 0;
+    bool dryRun = false;
+    for (const FileOutcome& outcome : outcomes) {
         if (!outcome.ok())
             ++failed;
+        else if (outcome.hasWarnings())
+            ++warned;
+        dryRun = dryRun || outcome.dryRun;
+    }
+    // What each set did over the run, when any was sent.
+    if (const QList<SetTotal> totals = SetTotals(outcomes); !totals.isEmpty()) {
+        out << Qt::endl;
+        for (const QString& row : SetTotalsTable(totals, dryRun))
+            out << EscapeForLine(row) << Qt::endl;
+        out << Qt::endl;
+    }
+    int changedFiles = 0;
+    const qint64 cells = RunCellTotal(outcomes, &changedFiles);
+    const QString changed =
+        CellsText(cells) +
+        (dryRun ? QStringLiteral(" would change in ") : QStringLiteral(" changed in ")) +
+        CountText(changedFiles) +
+        (changedFiles == 1 ? QStringLiteral(" file.") : QStringLiteral(" files."));
     if (!interruptedBy.isEmpty()) {
         out << "Interrupted by " << interruptedBy << ": " << outcomes.size() << " of " << listed
             << " files done (" << outcomes.size() - failed << " ok, " << failed << " failed), "
-            << listed - outcomes.size() << " not processed." << Qt::endl;
+            << listed - outcomes.size() << " not processed; " << changed << Qt::endl;
     } else {
-        out << "Done: " << outcomes.size() << (outcomes.size() == 1 ? " file, " : " files, ")
-            << outcomes.size() - failed << " ok, " << failed << " failed";
+        out << (dryRun ? "Dry run done: " : "Done: ") << outcomes.size()
+            << (outcomes.size() == 1 ? " file, " : " files, ") << outcomes.size() - failed << " ok";
+        if (warned > 0)
+            out << " (" << warned << " with warnings)";
+        out << ", " << failed << " failed";
         if (skipped > 0)
             out << ", " << skipped << " skipped";
         // Files that needed a fresh office on the way.
@@ -97,12 +138,18 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
             out << ", " << retried << " processed again after the office died";
         if (keptAfterDeath > 0)
             out << ", " << keptAfterDeath << " stored before the office died";
-        out << "." << Qt::endl;
+        out << "; " << changed << Qt::endl;
     }
     if (failed > 0) {
         out << "Failed:" << Qt::endl;
         for (const FileOutcome& outcome : outcomes)
             if (!outcome.ok())
+                out << "  " << resultLine(outcome, total_) << Qt::endl;
+    }
+    if (warned > 0) {
+        out << "With warnings:" << Qt::endl;
+        for (const FileOutcome& outcome : outcomes)
+            if (outcome.hasWarnings())
                 out << "  " << resultLine(outcome, total_) << Qt::endl;
     }
     if (!settings_.report)

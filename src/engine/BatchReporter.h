@@ -36,16 +36,20 @@ public:
     void stepFailed(int, std::exception_ptr) override {}
     void fileDone(int done, int total, const FileOutcome& outcome) override;
 
-    // The summary: totals (with the names skipped before the run), then
-    // every failed file in list order. Returns false when the report could
+    // The summary: a table of what each set did, the totals (with the names
+    // skipped before the run and the cells changed), then every failed file
+    // and every file with warnings, in list order. Returns false when the report could
     // not be finished (the reason is printed on err). A run that a signal
     // ended (`interruptedBy` names it) says so and how far it got of the
     // `listed` files in place of the totals.
     bool finish(const QList<FileOutcome>& outcomes, qsizetype skipped, QTextStream& err,
                 const QString& interruptedBy = QString(), qsizetype listed = 0);
 
-    // One result line (without line feed).
+    // One result line (without line feed): place, status, the file (and its
+    // copy), and what its sets changed, or why it failed.
     static QString resultLine(const FileOutcome& outcome, int total);
+    // The lines under a result line that tell a file's warnings, indented.
+    static QStringList warningLines(const FileOutcome& outcome);
 
 private:
     void showProgress(int done);

@@ -23,9 +23,17 @@ QString FinalOutputName(const QString& fileName, const QString& newExtension) {
     return fileName.chopped(extension.size()) + newExtension;
 }
 
-QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath) {
+StoreFormat OutputFormatFor(const QString& fileName, bool keepFormat) {
+    const QString extension = GetExtension(fileName);
+    if (!keepFormat || extension == fileName) // no dot after the first character
+        return openDocumentSpreadsheet();
+    return keptFormatFor(extension);
+}
+
+QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath, bool keepFormat) {
+    const QString name = GetFileName(inputPath);
     return CollapseBackslashes(outputFolder + QDir::separator() +
-                               FinalOutputName(GetFileName(inputPath)));
+                               FinalOutputName(name, OutputFormatFor(name, keepFormat).extension));
 }
 
 QString FolderOfPath(const QString& path) {

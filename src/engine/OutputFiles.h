@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/StoreFormats.h"
+
 #include <QString>
 
 namespace tess {
@@ -13,7 +15,12 @@ QString FinalOutputName(const QString& fileName, const QString& extension);
 
 // Where the processed copy of `inputPath` goes in `outputFolder`: the folder,
 // a separator and the final output name, doubled separators collapsed.
-QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath);
+QString PlannedOutputPath(const QString& outputFolder, const QString& inputPath,
+                          bool keepFormat = false);
+
+// The format a file's processed copy is stored in: OpenDocument, or with
+// keepFormat the kind of format the file's extension names (keptFormatFor).
+StoreFormat OutputFormatFor(const QString& fileName, bool keepFormat);
 
 // The folder part of a path: everything before its last separator, or the
 // current folder "." when the path holds none. A path directly under the

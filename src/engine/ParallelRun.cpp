@@ -176,7 +176,10 @@ QList<FileOutcome> ParallelRun::run() {
     shared.queue.emplace(total, [this, &shared](int position) {
         try {
             const std::lock_guard lock(shared.inputsMutex);
-            return outputKey(PlannedOutputPath(inputs_.outputFolder(), inputs_.filePath(position)));
+            if (inputs_.dryRun())
+                return QString(); // nothing is stored, so no two files meet
+            return outputKey(PlannedOutputPath(inputs_.outputFolder(), inputs_.filePath(position),
+                                               inputs_.keepFormats()));
         } catch (...) {
             return QString(); // the file's own run reports what is wrong
         }

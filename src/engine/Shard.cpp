@@ -41,14 +41,15 @@ QStringList sortedForShards(QStringList files) {
 }
 
 void reserveOutputsOfOtherParts(OutputGuard& guard, const QStringList& sortedFiles, Shard shard,
-                                const QString& outputFolder, bool mayReplaceInputs) {
+                                const QString& outputFolder, bool mayReplaceInputs,
+                                bool keepFormat) {
     if (shard.isWhole())
         return;
     // The names' owners, found with the guard's own idea of one name.
     OutputGuard owners(mayReplaceInputs);
     for (qsizetype i = 0; i < sortedFiles.size(); ++i) {
         const QString& path = sortedFiles[i];
-        const QString output = PlannedOutputPath(outputFolder, path);
+        const QString output = PlannedOutputPath(outputFolder, path, keepFormat);
         if (!owners.refusal(path, output, {}).isEmpty())
             continue; // an earlier file owns the name, or this one may not have it
         owners.written(path, output);

@@ -39,8 +39,10 @@ QStringList sortedForShards(QStringList files);
 // first is written; a part cannot know whether the owner's office fails it,
 // so the later ones are refused even then). The guard of part `shard` is told
 // that every name owned by a file of another part is taken, so its own files
-// of that name fail with a reason that names the owner.
+// of that name fail with a reason that names the owner. With keepFormat the
+// copies keep their kind of format (and its extension).
 void reserveOutputsOfOtherParts(OutputGuard& guard, const QStringList& sortedFiles, Shard shard,
-                                const QString& outputFolder, bool mayReplaceInputs);
+                                const QString& outputFolder, bool mayReplaceInputs,
+                                bool keepFormat = false);
 
 } // namespace tess
