@@ -21,6 +21,9 @@ using Fault = FakeOfficeBridge::Fault;
 
 namespace {
 
+// What a file of the fake office's empty documents tells of its cells.
+const QString unchanged = QStringLiteral(": no cells changed");
+
 QString failureOf(const QStringList& arguments) {
     try {
         parseBatchArguments(arguments);
@@ -175,15 +178,16 @@ TEST_F(ParallelBatch, LinesComeAsFilesFinishSummaryAndReportInListOrder) {
     const QString refusedLine = "[2/5] failed  " + a2 + ": would overwrite the result of " + a1;
     const QString failedLine = "[4/5] failed  " + c + ": c.ods is broken";
     const QStringList fileLines = {
-        "[1/5] ok      " + a1 + " -> " + path("out/a.ods"), refusedLine,
-        "[3/5] ok      " + b + " -> " + path("out/b.ods"),  failedLine,
-        "[5/5] ok      " + d + " -> " + path("out/d.ods"),
+        "[1/5] ok      " + a1 + " -> " + path("out/a.ods") + unchanged, refusedLine,
+        "[3/5] ok      " + b + " -> " + path("out/b.ods") + unchanged,  failedLine,
+        "[5/5] ok      " + d + " -> " + path("out/d.ods") + unchanged,
     };
     const QStringList lines = outLines();
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(sorted(lines.mid(0, 5)), sorted(fileLines));
-    EXPECT_EQ(lines.mid(5), (QStringList{"Done: 5 files, 3 ok, 2 failed.",
-                                         "Failed:", "  " + refusedLine, "  " + failedLine}));
+    EXPECT_EQ(lines.mid(5),
+              (QStringList{"Done: 5 files, 3 ok, 2 failed; 0 cells changed in 0 files.",
+                           "Failed:", "  " + refusedLine, "  " + failedLine}));
     EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
     // Of two files with one output name the earlier keeps it, as with one office.
     EXPECT_EQ(stored("a.ods"), storedFrom(a1));
@@ -248,8 +252,8 @@ TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGo
         retried += line.contains("(processed again after the office died: The office died.)");
     }
     EXPECT_EQ(retried, 1);
-    EXPECT_EQ(lines.last(),
-              "Done: 6 files, 6 ok, 0 failed, 1 processed again after the office died.");
+    EXPECT_EQ(lines.last(), "Done: 6 files, 6 ok, 0 failed, 1 processed again after the office "
+                            "died; 0 cells changed in 0 files.");
     ASSERT_EQ(offices.size(), 2);
     EXPECT_EQ(offices[0]->officeStarts(), 2);
     EXPECT_EQ(offices[1]->officeStarts(), 1);
@@ -270,9 +274,10 @@ TEST_F(ParallelBatch, FilesFromAListWithNulSeparatorsAndTheArguments) {
     EXPECT_EQ(run({argument, "--files-from", path("list"), "--null", "--jobs", "1", "--quiet"}),
               BatchSomeFailed);
     // --quiet: no lines for the files that went through.
-    EXPECT_EQ(outLines(),
-              (QStringList{"skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
-                           "Done: 3 files, 3 ok, 0 failed, 1 skipped."}));
+    EXPECT_EQ(
+        outLines(),
+        (QStringList{"skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
+                     "Done: 3 files, 3 ok, 0 failed, 1 skipped; 0 cells changed in 0 files."}));
     EXPECT_EQ(stored("line\nbreak.ods"), storedFrom(odd));
     EXPECT_EQ(stored("plain.ods"), storedFrom(plain));
     EXPECT_EQ(stored("arg.ods"), storedFrom(argument));
@@ -324,7 +329,8 @@ TEST_F(ParallelBatch, APartDecidesAsOneRunWouldAboutFilesOfOtherParts) {
 TEST_F(ParallelBatch, AnEmptyShardIsNoFailure) {
     input("in/only.ods");
     EXPECT_EQ(run({path("in"), "--shard", "2/2"}), BatchAllDone);
-    EXPECT_EQ(outLines(), QStringList{"Done: 0 files, 0 ok, 0 failed."});
+    EXPECT_EQ(outLines(),
+              QStringList{"Done: 0 files, 0 ok, 0 failed; 0 cells changed in 0 files."});
     EXPECT_TRUE(offices.isEmpty());
 }
 

@@ -20,6 +20,9 @@ using Fault = FakeOfficeBridge::Fault;
 
 namespace {
 
+// What a file of the fake office's empty documents tells of its cells.
+const QString unchanged = QStringLiteral(": no cells changed");
+
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -141,20 +144,21 @@ TEST_F(Batch, WalksFoldersAsTheFolderScanDoesAndReportsEveryEntryOnOneLine) {
                           "--replace", "z", "--output", path("out")});
 
     EXPECT_EQ(code, BatchSomeFailed);
-    EXPECT_EQ(outLines(),
-              (QStringList{
-                  "skipped " + path("in/odd?folder/") +
-                      ": the folder's name holds a control character or \"?\", so it was not "
-                      "searched",
-                  "skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
-                  "[1/5] ok      " + path("single.sdc") + " -> " + path("out/single.ods"),
-                  "[2/5] ok      " + path("in/b.ods") + " -> " + path("out/b.ods"),
-                  "[3/5] ok      " + path("in/new\\nline\\tand\\x01.ods") + " -> " +
-                      path("out/new\\nline\\tand\\x01.ods"),
-                  "[4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken",
-                  "[5/5] ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods"),
-                  "Done: 5 files, 4 ok, 1 failed, 2 skipped.",
-                  "Failed:", "  [4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken"}));
+    EXPECT_EQ(
+        outLines(),
+        (QStringList{
+            "skipped " + path("in/odd?folder/") +
+                ": the folder's name holds a control character or \"?\", so it was not "
+                "searched",
+            "skipped " + path("in/bad\\xff.ods") + ": the name is not valid UTF-8",
+            "[1/5] ok      " + path("single.sdc") + " -> " + path("out/single.ods") + unchanged,
+            "[2/5] ok      " + path("in/b.ods") + " -> " + path("out/b.ods") + unchanged,
+            "[3/5] ok      " + path("in/new\\nline\\tand\\x01.ods") + " -> " +
+                path("out/new\\nline\\tand\\x01.ods") + unchanged,
+            "[4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken",
+            "[5/5] ok      " + path("in/deeper/x/d.stc") + " -> " + path("out/d.ods") + unchanged,
+            "Done: 5 files, 4 ok, 1 failed, 2 skipped; 0 cells changed in 0 files.",
+            "Failed:", "  [4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken"}));
     EXPECT_TRUE(errText.isEmpty());
     EXPECT_TRUE(waits.isEmpty()); // no pause asked for
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
@@ -176,13 +180,13 @@ TEST_F(Batch, AFileArgumentThatCannotBeProcessedFailsAndTheOthersGoOn) {
     EXPECT_EQ(
         outLines(),
         (QStringList{
-            "[1/5] ok      " + path("good1.ods") + " -> " + path("out/good1.ods"),
+            "[1/5] ok      " + path("good1.ods") + " -> " + path("out/good1.ods") + unchanged,
             "[2/5] failed  " + path("missing.ods") + ": the file does not exist",
             "[3/5] failed  " + path("empty.ods") + ": the file is empty",
             "[4/5] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
                 path("gone.ods") + ", which is missing)",
-            "[5/5] ok      " + path("good2.ods") + " -> " + path("out/good2.ods"),
-            "Done: 5 files, 2 ok, 3 failed.",
+            "[5/5] ok      " + path("good2.ods") + " -> " + path("out/good2.ods") + unchanged,
+            "Done: 5 files, 2 ok, 3 failed; 0 cells changed in 0 files.",
             "Failed:", "  [2/5] failed  " + path("missing.ods") + ": the file does not exist",
             "  [3/5] failed  " + path("empty.ods") + ": the file is empty",
             "  [4/5] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
@@ -206,8 +210,9 @@ TEST_F(Batch, InputsAreNeverWrittenUnlessInPlaceIsGiven) {
                                  "[3/3] failed  " + path("in/b.ods") +
                                      ": is in the output folder; use --in-place to replace it"};
     EXPECT_EQ(outLines(),
-              (refused + QStringList{"Done: 3 files, 0 ok, 3 failed.", "Failed:", "  " + refused[0],
-                                     "  " + refused[1], "  " + refused[2]}));
+              (refused + QStringList{"Done: 3 files, 0 ok, 3 failed; 0 cells changed in 0 files.",
+                                     "Failed:", "  " + refused[0], "  " + refused[1],
+                                     "  " + refused[2]}));
     EXPECT_EQ(office.callsNamed("storeToURL").size(), 0);
     EXPECT_EQ(QDir(path("in")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"a.ods", "a.xlsx", "b.ods"}));
@@ -216,9 +221,11 @@ TEST_F(Batch, InputsAreNeverWrittenUnlessInPlaceIsGiven) {
     EXPECT_EQ(run(arguments + QStringList{"--in-place"}), BatchSomeFailed);
     EXPECT_EQ(
         outLines(),
-        (QStringList{refused[0], "[2/3] ok      " + path("in/a.ods") + " -> " + path("in/a.ods"),
-                     "[3/3] ok      " + path("in/b.ods") + " -> " + path("in/b.ods"),
-                     "Done: 3 files, 2 ok, 1 failed.", "Failed:", "  " + refused[0]}));
+        (QStringList{refused[0],
+                     "[2/3] ok      " + path("in/a.ods") + " -> " + path("in/a.ods") + unchanged,
+                     "[3/3] ok      " + path("in/b.ods") + " -> " + path("in/b.ods") + unchanged,
+                     "Done: 3 files, 2 ok, 1 failed; 0 cells changed in 0 files.",
+                     "Failed:", "  " + refused[0]}));
     QFile b(path("in/b.ods"));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll().startsWith("loaded from "));
@@ -251,7 +258,9 @@ TEST_F(Batch, SetsFileGivesOneDocumentReplaceAllPerSetAndPauseAndCaseAreHonoured
     EXPECT_NEAR(waited, 1.5, 1e-9);
     EXPECT_EQ(outLines().mid(1),
               (QStringList{"skipped set 2 of " + path("sets.txt") + ": its find text is empty",
-                           "Done: 1 file, 1 ok, 0 failed."}));
+                           "Set  Find   Cells changed  Files", "1    hi                 0      0",
+                           "3    peter              0      0", "all                     0",
+                           "Done: 1 file, 1 ok, 0 failed; 0 cells changed in 0 files."}));
 }
 
 TEST_F(Batch, ARunThatCannotStartSaysWhyAndTouchesNoOffice) {
@@ -301,13 +310,13 @@ TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {
 
     EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
               BatchAllDone);
-    EXPECT_EQ(outLines(),
-              (QStringList{"[1/1] ok      " + path("a.ods") + " -> " + path("out/a.ods") +
-                               " (processed again after the office died: The office "
-                               "died storing " +
-                               path("out/a.ods") + ".)",
-                           "Done: 1 file, 1 ok, 0 failed, 1 processed again after the "
-                           "office died."}));
+    EXPECT_EQ(outLines(), (QStringList{"[1/1] ok      " + path("a.ods") + " -> " +
+                                           path("out/a.ods") + unchanged +
+                                           " (processed again after the office died: The office "
+                                           "died storing " +
+                                           path("out/a.ods") + ".)",
+                                       "Done: 1 file, 1 ok, 0 failed, 1 processed again after the "
+                                       "office died; 0 cells changed in 0 files."}));
     EXPECT_EQ(office.callsNamed("replaceAll").size(), 2);
     EXPECT_EQ(office.officeStarts(), 2);
 }
@@ -321,12 +330,14 @@ TEST_F(Batch, AFileStoredBeforeTheOfficeDiedIsKeptAndNotProcessedAgain) {
     EXPECT_EQ(run({path("a.ods"), path("b.ods"), "--find", "a", "--replace", "b", "--output",
                    path("out")}),
               BatchAllDone);
-    EXPECT_EQ(outLines(),
-              (QStringList{"[1/2] ok      " + path("a.ods") + " -> " + path("out/a.ods") +
-                               " (stored before the office died, which was then restarted: The "
-                               "office died while closing.)",
-                           "[2/2] ok      " + path("b.ods") + " -> " + path("out/b.ods"),
-                           "Done: 2 files, 2 ok, 0 failed, 1 stored before the office died."}));
+    EXPECT_EQ(
+        outLines(),
+        (QStringList{"[1/2] ok      " + path("a.ods") + " -> " + path("out/a.ods") + unchanged +
+                         " (stored before the office died, which was then restarted: The "
+                         "office died while closing.)",
+                     "[2/2] ok      " + path("b.ods") + " -> " + path("out/b.ods") + unchanged,
+                     "Done: 2 files, 2 ok, 0 failed, 1 stored before the office died; 0 cells "
+                     "changed in 0 files."}));
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
     EXPECT_EQ(office.officeStarts(), 2);
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
@@ -359,7 +370,7 @@ TEST_F(Batch, ASignalEndsTheRunAfterTheFileAtHandAndSaysSo) {
     EXPECT_EQ(outLines(),
               (QStringList{failed,
                            "Interrupted by SIGTERM: 1 of 3 files done (0 ok, 1 failed), 2 not "
-                           "processed.",
+                           "processed; 0 cells changed in 0 files.",
                            "Failed:", "  " + failed}));
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 1);
     EXPECT_EQ(office.callsNamed("interrupt").size(), 1);

@@ -68,25 +68,42 @@ TEST(ReportRecords, KeepTheirFieldOrderAndAreValidJson) {
 }
 
 TEST(ReportRecords, OneFileAndTheTotals) {
+    FileOutcome counted = okFile(1, "a.ods");
+    counted.sets = {{1, 0, "apple", true, {{"Fruit", 3}, {"Empty", 0}}, {}},
+                    {1, 2, "plum", true, {{"Fruit", 1}, {"Empty", 0}}, {{"Locked", 2, true}}}};
+    counted.brokenFormulas = {{"Data", "A1", "=$'pear sheet'.a1"}};
+    counted.brokenFormulaCount = 1;
     FileOutcome retried = okFile(2, "b.xlsx");
     retried.retried = true;
     retried.retryReason = "The office died.";
-    const QList<FileOutcome> outcomes = {okFile(1, "a.ods"), retried,
+    const QList<FileOutcome> outcomes = {counted, retried,
                                          failedFile(3, "c.ods", "c.ods is broken")};
 
+    const QByteArray nothing = R"("dryRun":false,"cells":0,"sheets":{},"sets":[],"warnings":[]})";
     EXPECT_EQ(fileRecord(outcomes[0]).toJson(),
               R"({"type":"file","position":1,"input":"/in/a.ods","output":"/out/a.ods",)"
-              R"("status":"ok","reason":null,"seconds":0.123,"retried":false,"route":"dispatch"})");
+              R"("status":"ok","reason":null,"seconds":0.123,"retried":false,"route":"dispatch",)"
+              R"("dryRun":false,"cells":4,"sheets":{"Fruit":4},"sets":[)"
+              R"({"cells":3,"find":"apple","set":1,"sheets":{"Fruit":3},"stillMatching":{}},)"
+              R"({"cells":1,"find":"plum","set":3,"sheets":{"Fruit":1},)"
+              R"("stillMatching":{"Locked":2}}],"warnings":[)"
+              R"("1 formula gives an error after the replacement:",)"
+              R"("Data!A1: =$'pear sheet'.a1",)"
+              R"j("2 cells still match \"plum\": Locked 2 (protected sheet)"]})j");
     EXPECT_EQ(fileRecord(outcomes[1]).toJson(),
               R"({"type":"file","position":2,"input":"/in/b.xlsx","output":"/out/b.ods",)"
               R"("status":"ok","reason":null,"seconds":0.123,"retried":true,)"
-              R"("retryReason":"The office died.","route":"dispatch"})");
+              R"("retryReason":"The office died.","route":"dispatch",)" +
+                  nothing);
     EXPECT_EQ(fileRecord(outcomes[2]).toJson(),
               R"({"type":"file","position":3,"input":"/in/c.ods","output":null,)"
               R"("status":"failed","reason":"c.ods is broken","seconds":0.123,"retried":false,)"
-              R"("route":"dispatch"})");
+              R"("route":"dispatch",)" +
+                  nothing);
     EXPECT_EQ(totalsRecord(outcomes, 12.3456).toJson(),
-              R"({"type":"totals","files":3,"ok":2,"failed":1,"retried":1,"seconds":12.346})");
+              R"({"type":"totals","files":3,"ok":2,"failed":1,"retried":1,"withWarnings":1,)"
+              R"("cells":4,"filesChanged":1,"sets":[{"cells":3,"files":1,"find":"apple","set":1},)"
+              R"({"cells":1,"files":1,"find":"plum","set":3}],"seconds":12.346})");
 }
 
 TEST(ReportRecords, AFileStoredWithoutFailuresButNotMovedInPlaceFailed) {

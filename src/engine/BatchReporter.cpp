@@ -6,6 +6,7 @@
 #include "engine/RunReport.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QTextStream>
 
 namespace tess {
@@ -101,8 +102,11 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
             ++warned;
         dryRun = dryRun || outcome.dryRun;
     }
-    // What each set did over the run, when any was sent.
-    if (const QList<SetTotal> totals = SetTotals(outcomes); !totals.isEmpty()) {
+    // What each set of a sets file did over the run (a single pair's cells
+    // are the run's total).
+    const QList<SetTotal> totals = SetTotals(outcomes);
+    if (std::any_of(totals.begin(), totals.end(),
+                    [](const SetTotal& total) { return total.tab == 1; })) {
         out << Qt::endl;
         for (const QString& row : SetTotalsTable(totals, dryRun))
             out << EscapeForLine(row) << Qt::endl;

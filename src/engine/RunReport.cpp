@@ -2,10 +2,12 @@
 
 #include "core/Failure.h"
 #include "engine/ReplacementRun.h"
+#include "engine/RunCounts.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 
 namespace tess {
@@ -14,6 +16,19 @@ namespace {
 
 QJsonValue nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
+}
+
+// Cells per sheet, the sheets where any are.
+QJsonObject sheetCells(const SheetCounts& counts) {
+    QJsonObject sheets;
+    for (const SheetCount& count : counts)
+        if (count.cells > 0)
+            sheets.insert(count.sheet, count.cells);
+    return sheets;
+}
+
+QJsonValue setName(int tab, int index) {
+    return tab == 0 ? QJsonValue(QStringLiteral("pair")) : QJsonValue(index + 1);
 }
 
 // Milliseconds are enough and keep the lines short.
@@ -80,22 +95,57 @@ ReportRecord fileRecord(const FileOutcome& outcome) {
         record.add(QStringLiteral("retryReason"), outcome.retryReason);
     record.add(QStringLiteral("route"),
                outcome.route.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.route));
+    // What the sets changed (in a dry run: would change), and the warnings.
+    record.add(QStringLiteral("dryRun"), outcome.dryRun)
+        .add(QStringLiteral("cells"), double(FileTotal(outcome)))
+        .add(QStringLiteral("sheets"), sheetCells(FileSheetTotals(outcome)));
+    QJsonArray sets;
+    for (const SetOutcome& set : outcome.sets) {
+        QJsonObject still;
+        for (const StillMatching& sheet : set.stillMatching)
+            still.insert(sheet.sheet, sheet.cells);
+        sets.append(QJsonObject{{QStringLiteral("set"), setName(set.tab, set.index)},
+                                {QStringLiteral("find"), set.find},
+                                {QStringLiteral("cells"), double(totalCells(set.changed))},
+                                {QStringLiteral("sheets"), sheetCells(set.changed)},
+                                {QStringLiteral("stillMatching"), still}});
+    }
+    record.add(QStringLiteral("sets"), sets);
+    QJsonArray warnings;
+    if (outcome.hasWarnings())
+        for (const QString& line : WarningLines(outcome))
+            warnings.append(line.trimmed());
+    record.add(QStringLiteral("warnings"), warnings);
     return record;
 }
 
 ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds) {
     int ok = 0;
     int retried = 0;
+    int warned = 0;
     for (const FileOutcome& outcome : outcomes) {
         ok += outcome.ok() ? 1 : 0;
         retried += outcome.retried ? 1 : 0;
+        warned += outcome.hasWarnings() ? 1 : 0;
     }
+    int changedFiles = 0;
+    const qint64 cells = RunCellTotal(outcomes, &changedFiles);
+    QJsonArray sets;
+    for (const SetTotal& total : SetTotals(outcomes))
+        sets.append(QJsonObject{{QStringLiteral("set"), setName(total.tab, total.index)},
+                                {QStringLiteral("find"), total.find},
+                                {QStringLiteral("cells"), double(total.cells)},
+                                {QStringLiteral("files"), total.files}});
     ReportRecord record;
     record.add(QStringLiteral("type"), QStringLiteral("totals"))
         .add(QStringLiteral("files"), int(outcomes.size()))
         .add(QStringLiteral("ok"), ok)
         .add(QStringLiteral("failed"), int(outcomes.size()) - ok)
         .add(QStringLiteral("retried"), retried)
+        .add(QStringLiteral("withWarnings"), warned)
+        .add(QStringLiteral("cells"), double(cells))
+        .add(QStringLiteral("filesChanged"), changedFiles)
+        .add(QStringLiteral("sets"), sets)
         .add(QStringLiteral("seconds"), roundedSeconds(seconds));
     return record;
 }
