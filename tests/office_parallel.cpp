@@ -69,9 +69,9 @@ TEST(ParallelOffices, TheBatchCommandWithTwoJobsStoresEveryFileRightAndReportsIn
     EXPECT_EQ(QString(lines.last())
                   .remove(QRegularExpression(
                       ", \\d+ (processed again after|stored before) the office died")),
-              "Done: 20 files, 20 ok, 0 failed.");
+              "Done: 20 files, 20 ok, 0 failed; 60 cells changed in 20 files.");
     static const QRegularExpression line(
-        R"(^\[(\d+)/20\] ok      (\S+) -> (\S+)( \((processed again|stored before) .*\))? \[worker ([12]), office pid (\d+)\]$)");
+        R"(^\[(\d+)/20\] ok      (\S+) -> (\S+): 3 cells changed \([^)]*\)( \((processed again|stored before) .*\))? \[worker ([12]), office pid (\d+)\]$)");
     QSet<int> positions;
     QSet<QString> workers;
     QSet<qint64> pids;

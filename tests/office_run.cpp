@@ -392,7 +392,9 @@ TEST_F(RealRun, TheBatchCommandNeverWritesAnInputUnlessToldTo) {
     EXPECT_EQ(runBatch(parseBatchArguments(arguments), environment), BatchSomeFailed);
     const QString refused =
         "[1/1] failed  " + input + ": is in the output folder; use --in-place to replace it";
-    EXPECT_EQ(outText, refused + "\nDone: 1 file, 0 ok, 1 failed.\nFailed:\n  " + refused + "\n");
+    EXPECT_EQ(outText,
+              refused + "\nDone: 1 file, 0 ok, 1 failed; 0 cells changed in 0 files.\nFailed:\n  " +
+                  refused + "\n");
     EXPECT_EQ(sheetTexts(input), fruitSheets);
     EXPECT_EQ(entries(in), QStringList{"a.ods"});
 
@@ -614,10 +616,15 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
     removeOfficeDeaths(lines);
     const QString failed = "[1/2] failed  " + root.filePath("in/garbage.ods") +
                            ": The file is damaged or is not a spreadsheet.";
-    EXPECT_EQ(lines, (QStringList{failed,
-                                  "[2/2] ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
-                                      root.filePath("out/fruit.ods"),
-                                  "Done: 2 files, 1 ok, 1 failed.", "Failed:", "  " + failed}));
+    EXPECT_EQ(lines,
+              (QStringList{failed,
+                           "[2/2] ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
+                               root.filePath("out/fruit.ods") +
+                               ": 2 cells changed (Sheet1 1, Sheet2 1); by set: 1: 1, 2: 1",
+                           "Set  Find   Cells changed  Files", "1    APPLE              1      1",
+                           "2    Pine               1      1", "all                     2",
+                           "Done: 2 files, 1 ok, 1 failed; 2 cells changed in 1 file.",
+                           "Failed:", "  " + failed}));
     EXPECT_EQ(packageMember(root.filePath("out/fruit.ods"), "mimetype"), OpenDocumentSpreadsheet);
     EXPECT_EQ(sheetTexts(root.filePath("out/fruit.ods")),
               (QList<QStringList>{{"Apple pie", "Quince", "apple"},
@@ -659,11 +666,12 @@ TEST(BatchCommand, AMissingArgumentFailsAloneAndFoldersAreWalkedAsTheFolderScanD
         lines,
         (QStringList{
             "skipped " + root.filePath("in/caf\\xe9.ods") + ": the name is not valid UTF-8",
-            "[1/3] ok      " + root.filePath("good1.sxc") + " -> " + root.filePath("out/good1.ods"),
+            "[1/3] ok      " + root.filePath("good1.sxc") + " -> " +
+                root.filePath("out/good1.ods") + ": 6 cells changed (Sheet1 3, Sheet2 2, Sheet3 1)",
             "[2/3] failed  " + root.filePath("missing.ods") + ": the file does not exist",
             "[3/3] ok      " + root.filePath("in/sub/good2.sxc") + " -> " +
-                root.filePath("out/good2.ods"),
-            "Done: 3 files, 2 ok, 1 failed, 1 skipped.", "Failed:",
+                root.filePath("out/good2.ods") + ": 6 cells changed (Sheet1 3, Sheet2 2, Sheet3 1)",
+            "Done: 3 files, 2 ok, 1 failed, 1 skipped; 12 cells changed in 2 files.", "Failed:",
             "  [2/3] failed  " + root.filePath("missing.ods") + ": the file does not exist"}));
     EXPECT_EQ(entries(root.filePath("out")), (QStringList{"good1.ods", "good2.ods"}));
     EXPECT_EQ(sheetTexts(root.filePath("out/good2.ods"))[0],
@@ -727,7 +735,8 @@ TEST(BatchCommand, ASignalEndsTheRunCleanlyWithAnExitCodeThatSaysSo) {
         std::sort(lines.begin(), lines.begin() + 2); // in the order the workers finished
         EXPECT_EQ(lines, (QStringList{a, b,
                                       "Interrupted by " + TerminationSignals::name(signal) +
-                                          ": 2 of 3 files done (0 ok, 2 failed), 1 not processed.",
+                                          ": 2 of 3 files done (0 ok, 2 failed), 1 not processed; "
+                                          "0 cells changed in 0 files.",
                                       "Failed:", "  " + a, "  " + b}));
         for (const qint64 office : offices)
             EXPECT_TRUE(hasEnded(office));

@@ -1,6 +1,7 @@
 // The matching options against the real office: case, regular expressions
 // with back-references, entire cells. What a search counts beforehand is what
-// the replace-all then changes, cell for cell.
+// either replace-all, the dispatched one and the document's own, then
+// changes, cell for cell.
 #include "OfficePrinters.h"
 #include "office_bridge_fixtures.h"
 #include "office_workbook_fixtures.h"
@@ -87,7 +88,7 @@ SheetCounts changedCells(const QList<QStringList>& before, const QList<QStringLi
 
 } // namespace
 
-TEST(OfficeSearchOptions, TheDispatchChangesWhatTheSearchCounted) {
+TEST(OfficeSearchOptions, BothRoutesChangeWhatTheSearchCounted) {
     QTemporaryDir dir;
     const QString path = dir.filePath("options.fods");
     writeFlatWorkbook(path, optionsBook);
@@ -96,18 +97,32 @@ TEST(OfficeSearchOptions, TheDispatchChangesWhatTheSearchCounted) {
     const OfficeRef desktop = office.createInstance(manager, "com.sun.star.frame.Desktop");
     const OfficeRef dispatcher =
         office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
-    for (const OptionCase& c : optionCases()) {
-        SCOPED_TRACE(c.what);
-        const OfficeRef document =
-            office.loadComponentFromURL(desktop, fileUrl(path), "_blank", 0, hiddenLoad());
-        const SheetCounts counted = office.findAll(document, c.search, false);
-        const QList<QStringList> before = contents(office, document);
-        const OfficeRef frame = office.getFrame(office.getCurrentController(document));
-        office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
-                               searchArguments(c.search));
-        const QList<QStringList> after = contents(office, document);
-        EXPECT_EQ(after, c.after);
-        EXPECT_EQ(changedCells(before, after), counted);
-        office.close(document, true);
+    QList<OptionCase> cases = optionCases();
+    // Only the document's own replace-all can leave formulas alone.
+    cases.append({"text constants only",
+                  search("apple", "pear", [](auto& s) { s.textConstantsOnly = true; }),
+                  {{"pear pie", "pear", "pear", "pinepear", "green pear"},
+                   {"=\"apple\"&\"x\"", "=LEN(\"Apple\")", "pear tart"}}});
+    for (const bool dispatch : {true, false}) {
+        for (const OptionCase& c : cases) {
+            if (dispatch && c.search.textConstantsOnly)
+                continue;
+            SCOPED_TRACE(std::string(dispatch ? "dispatch: " : "document: ") + c.what);
+            const OfficeRef document =
+                office.loadComponentFromURL(desktop, fileUrl(path), "_blank", 0, hiddenLoad());
+            const SheetCounts counted = office.findAll(document, c.search, false);
+            const QList<QStringList> before = contents(office, document);
+            if (dispatch) {
+                const OfficeRef frame = office.getFrame(office.getCurrentController(document));
+                office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
+                                       searchArguments(c.search));
+            } else {
+                EXPECT_EQ(office.replaceAll(document, c.search), counted);
+            }
+            const QList<QStringList> after = contents(office, document);
+            EXPECT_EQ(after, c.after);
+            EXPECT_EQ(changedCells(before, after), counted);
+            office.close(document, true);
+        }
     }
 }

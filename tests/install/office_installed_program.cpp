@@ -92,7 +92,9 @@ TEST_F(InstalledProgram, BatchCommandReplacesInAnInstalledSample) {
         QRegularExpression(" \\((processed again after|stored before) the office died[^\n]*\\)|"
                            ", \\d+ (processed again after|stored before) the office died"));
     EXPECT_EQ(lines,
-              "[1/1] ok      " + sample + " -> " + stored + "\nDone: 1 file, 1 ok, 0 failed.\n");
+              "[1/1] ok      " + sample + " -> " + stored +
+                  ": 18 cells changed (Orders 7, Suppliers 11)\nDone: 1 file, 1 ok, 0 failed; 18 "
+                  "cells changed in 1 file.\n");
 
     // Every text of the sample, with each a and A (case is ignored) made z.
     const QList<QStringList> before = sheetTexts(sample);
