@@ -1,13 +1,15 @@
 // Benchmark: what counting the matching cells before a dispatched replace-all
-// costs against the time of the whole file, and what the checks after it
-// cost (prints figures; not a test).
+// costs against the time of the whole file, and what the checks after a
+// replacement cost (prints figures; not a test).
 //
-// Every file is processed as the window does it (load hidden, dispatch one
-// replace-all, store, close) three times: without counting, with a count of
-// the matching cells (findAll over every sheet) just before the dispatch,
-// and with that count and the checks (formulas with errors before and after,
-// cells that still match), the three in turns so that the machine's ups and
-// downs fall on all alike. Stores go with and without the preview picture.
+// Every file is processed five ways, in turns so that the machine's ups and
+// downs fall on all alike: as the window did before counting (load hidden,
+// dispatch one replace-all, store without the preview picture, close); with
+// a count of the matching cells (one findAll over every sheet) just before
+// the dispatch; with that count and the checks (formulas with errors before
+// and after, cells that still match), as the window does now; and through
+// the document's own replace-all, which counts by itself, without and with
+// the checks, as tessaline-batch does now.
 //
 // Usage: bench_count FOLDER_OF_ODS_FILES
 #include "engine/FileChecks.h"
@@ -20,6 +22,7 @@
 #include <QTextStream>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 
 using namespace tess;
 
@@ -53,51 +56,72 @@ PropertyList replaceAll(const QString& find, const QString& replace) {
     };
 }
 
-enum class Extra { None, Count, CountAndChecks };
+struct Variant {
+    const char* name;
+    bool dispatch;
+    bool count;
+    bool checks;
+};
+
+const Variant variants[] = {
+    {"dispatch", true, false, false},
+    {"dispatch + count", true, true, false},
+    {"dispatch + count + checks (window)", true, true, true},
+    {"document replace-all", false, false, false},
+    {"document replace-all + checks (batch)", false, false, true},
+};
+constexpr int VariantCount = int(std::size(variants));
 
 struct Totals {
     double fileMs = 0;
-    double extraMs = 0; // counting, and checking when asked
+    double countMs = 0;
+    double checksMs = 0;
     qint64 cells = 0;
     int files = 0;
 };
 
-// One file as the window processes it, with the extra work asked for.
-void processFile(OfficeBridge& office, const QString& input, const QString& output, Extra extra,
-                 bool thumbnail, Totals& totals) {
+// One file as the variant processes it.
+void processFile(OfficeBridge& office, const QString& input, const QString& output,
+                 const Variant& variant, Totals& totals) {
     QElapsedTimer file;
     file.start();
     const OfficeRef manager = office.serviceManager();
     const OfficeRef desktop = office.createInstance(manager, "com.sun.star.frame.Desktop");
     const OfficeRef document =
         office.loadComponentFromURL(desktop, url(input), "_blank", 0, {{"Hidden", true}});
-    const OfficeRef dispatcher =
-        office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
-    const OfficeRef frame = office.getFrame(office.getCurrentController(document));
+    OfficeRef dispatcher;
+    OfficeRef frame;
+    if (variant.dispatch) {
+        dispatcher = office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
+        frame = office.getFrame(office.getCurrentController(document));
+    }
     SearchDescription search;
     search.find = QStringLiteral("apple");
     search.replace = QStringLiteral("pear");
     DocumentChecks checks(office, document);
-    QElapsedTimer extraTime;
-    extraTime.start();
-    if (extra == Extra::CountAndChecks)
+    QElapsedTimer part;
+    part.start();
+    if (variant.checks)
         checks.takeErrorsBefore();
-    if (extra != Extra::None)
+    totals.checksMs += part.nsecsElapsed() / 1e6;
+    part.restart();
+    if (variant.count)
         totals.cells += totalCells(checks.count(search));
-    totals.extraMs += extraTime.nsecsElapsed() / 1e6;
-    office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
-                           replaceAll("apple", "pear"));
-    extraTime.restart();
-    if (extra == Extra::CountAndChecks) {
+    totals.countMs += part.nsecsElapsed() / 1e6;
+    if (variant.dispatch)
+        office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
+                               replaceAll("apple", "pear"));
+    else
+        totals.cells += totalCells(office.replaceAll(document, search));
+    part.restart();
+    if (variant.checks) {
         checks.stillMatching(search);
         qint64 broken = 0;
         checks.brokenFormulas(&broken);
     }
-    totals.extraMs += extraTime.nsecsElapsed() / 1e6;
-    PropertyList store{{"FilterName", QStringLiteral("calc8")}};
-    if (!thumbnail)
-        store.append({"NoThumbnail", true});
-    office.storeToURL(document, url(output), store);
+    totals.checksMs += part.nsecsElapsed() / 1e6;
+    office.storeToURL(document, url(output),
+                      {{"FilterName", QStringLiteral("calc8")}, {"NoThumbnail", true}});
     office.close(document, true);
     totals.fileMs += file.nsecsElapsed() / 1e6;
     ++totals.files;
@@ -118,54 +142,58 @@ int main(int argc, char* argv[]) {
     uno::LibreOfficeBridge office;
     office.serviceManager();
 
-    for (const bool thumbnail : {true, false}) {
-        Totals totals[3];
-        int failures = 0;
-        const Extra extras[3] = {Extra::None, Extra::Count, Extra::CountAndChecks};
-        // A few files first, so that no variant pays for the office's warm-up.
-        for (int i = 0; i < std::min<int>(5, names.size()); ++i) {
-            Totals ignored;
+    Totals totals[VariantCount];
+    int failures = 0;
+    // A few files first, so that no variant pays for the office's warm-up.
+    for (int i = 0; i < std::min<int>(5, names.size()); ++i) {
+        Totals ignored;
+        try {
+            processFile(office, folder.filePath(names[i]), outputs.filePath("warm.ods"),
+                        variants[2], ignored);
+            processFile(office, folder.filePath(names[i]), outputs.filePath("warm.ods"),
+                        variants[4], ignored);
+        } catch (const std::exception&) {
+        }
+    }
+    for (int i = 0; i < names.size(); ++i)
+        for (int k = 0; k < VariantCount; ++k) {
+            const int v = (i + k) % VariantCount; // each variant takes every turn in time
             try {
-                processFile(office, folder.filePath(names[i]), outputs.filePath("warm.ods"),
-                            Extra::CountAndChecks, thumbnail, ignored);
+                processFile(office, folder.filePath(names[i]),
+                            outputs.filePath(QString::number(v) + ".ods"), variants[v], totals[v]);
             } catch (const std::exception&) {
+                // The dispatch crashes the office now and then on larger files;
+                // the next call starts a fresh one.
+                ++failures;
             }
         }
-        for (int i = 0; i < names.size(); ++i)
-            for (int k = 0; k < 3; ++k) {
-                const int variant = (i + k) % 3; // each variant goes first, second and third
-                try {
-                    processFile(office, folder.filePath(names[i]),
-                                outputs.filePath(QString::number(variant) + ".ods"),
-                                extras[variant], thumbnail, totals[variant]);
-                } catch (const std::exception&) {
-                    // The dispatch crashes the office now and then on larger
-                    // files; the next call starts a fresh one.
-                    ++failures;
-                }
-            }
-        const auto perFile = [](const Totals& t) { return t.fileMs / t.files; };
-        const auto extraPerFile = [](const Totals& t) { return t.extraMs / t.files; };
-        const double plainMs = perFile(totals[0]);
-        out << QStringLiteral("%1 (%2 files, each three ways)\n")
-                   .arg(thumbnail ? "stored with preview picture"
-                                  : "stored without preview picture (NoThumbnail)")
-                   .arg(names.size());
-        out << QStringLiteral("  file without count       %1 ms\n").arg(plainMs, 0, 'f', 2);
-        out << QStringLiteral("  file with count          %1 ms; the count itself %2 ms = %3% "
-                              "of a file without count\n")
-                   .arg(perFile(totals[1]), 0, 'f', 2)
-                   .arg(extraPerFile(totals[1]), 0, 'f', 2)
-                   .arg(100 * extraPerFile(totals[1]) / plainMs, 0, 'f', 2);
-        out << QStringLiteral("  file with count, checks  %1 ms; count and checks %2 ms = %3%\n")
-                   .arg(perFile(totals[2]), 0, 'f', 2)
-                   .arg(extraPerFile(totals[2]), 0, 'f', 2)
-                   .arg(100 * extraPerFile(totals[2]) / plainMs, 0, 'f', 2);
-        out << QStringLiteral("  cells counted            %1 per file\n")
-                   .arg(double(totals[1].cells) / totals[1].files, 0, 'f', 1);
-        if (failures > 0)
-            out << QStringLiteral("  files left out because the office died: %1\n").arg(failures);
-        out.flush();
+    const auto perFile = [](double ms, const Totals& t) { return t.files ? ms / t.files : 0.0; };
+    const double dispatchMs = perFile(totals[0].fileMs, totals[0]);
+    const double documentMs = perFile(totals[3].fileMs, totals[3]);
+    out << QStringLiteral("%1 files, each processed %2 ways; ms per file\n")
+               .arg(names.size())
+               .arg(VariantCount);
+    for (int v = 0; v < VariantCount; ++v) {
+        const Totals& t = totals[v];
+        out << QStringLiteral("  %1 %2 ms")
+                   .arg(QString(variants[v].name), -40)
+                   .arg(perFile(t.fileMs, t), 8, 'f', 2);
+        const double base = variants[v].dispatch ? dispatchMs : documentMs;
+        if (variants[v].count)
+            out << QStringLiteral("   count %1 ms = %2%")
+                       .arg(perFile(t.countMs, t), 0, 'f', 2)
+                       .arg(100 * perFile(t.countMs, t) / base, 0, 'f', 1);
+        if (variants[v].checks)
+            out << QStringLiteral("   checks %1 ms = %2%")
+                       .arg(perFile(t.checksMs, t), 0, 'f', 2)
+                       .arg(100 * perFile(t.checksMs, t) / base, 0, 'f', 1);
+        out << "\n";
     }
+    out << QStringLiteral("  cells counted per file: %1; the percentages are of the same route "
+                          "without count or checks\n")
+               .arg(double(totals[1].cells) / std::max(1, totals[1].files), 0, 'f', 1);
+    if (failures > 0)
+        out << QStringLiteral("  files left out because the office died: %1\n").arg(failures);
+    out.flush();
     return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark: the cost of counting the matching cells before each dispatched
-# replace-all, against the time of a whole file (prints figures; not a test).
+# replace-all, and of the checks after a replacement, against the time of a
+# whole file, for the window's route and the batch's (prints figures; not a
+# test).
 # Small files (3 sheets x 20 rows) and medium ones (3 sheets x 1,000 rows).
 #
 # Usage: tools/bench_count.sh [BUILD_DIR]     (default: build)
