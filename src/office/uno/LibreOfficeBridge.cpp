@@ -251,12 +251,12 @@ QStringList LibreOfficeBridge::getFormulas(const OfficeRef& document,
 
 SheetCounts LibreOfficeBridge::replaceAll(const OfficeRef& document,
                                           const SearchDescription& search) {
-    const auto model = impl_->unwrap(document, QStringLiteral("document"));
+    const auto known = impl_->sheets(document);
     auto counts = std::make_shared<SheetCounts>();
     // A replace-all goes through every cell of the document: as long as a load.
     impl_->session.run(QStringLiteral("replace \"%1\" in the document").arg(search.find),
                        impl_->session.options().documentDeadline,
-                       [model, search, counts] { *counts = replaceOnEverySheet(model, search); });
+                       [known, search, counts] { *counts = replaceOnEverySheet(*known, search); });
     return *counts;
 }
 

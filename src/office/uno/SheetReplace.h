@@ -2,9 +2,9 @@
 
 #include "office/OfficeBridge.h"
 
-#include <com/sun/star/uno/XInterface.hpp>
-
 namespace tess::uno {
+
+class DocumentSheets;
 
 // The document's own replace-all, run on the office's calling thread: on
 // every sheet of a spreadsheet document (or only its text constants, when
@@ -12,7 +12,6 @@ namespace tess::uno {
 // replaceAll(). Returns every sheet in order with the cells it changed.
 // Throws a UNO exception when the office refuses, and tess::Failure when the
 // document is not a spreadsheet.
-SheetCounts replaceOnEverySheet(const css::uno::Reference<css::uno::XInterface>& document,
-                                const SearchDescription& search);
+SheetCounts replaceOnEverySheet(DocumentSheets& document, const SearchDescription& search);
 
 } // namespace tess::uno
