@@ -87,6 +87,19 @@ TEST(BatchArguments, ReadsEveryOption) {
 
     EXPECT_TRUE(parseBatchArguments({"--help"}).help);
     EXPECT_TRUE(parseBatchArguments({"--version"}).version);
+
+    // A dry run needs no output folder.
+    const BatchOptions preview =
+        parseBatchArguments({"a.ods", "--find", "x", "--replace", "y", "--dry-run", "--regex",
+                             "--entire-cells", "--keep-formulas", "--format", "keep"});
+    EXPECT_TRUE(preview.dryRun);
+    EXPECT_TRUE(preview.regularExpression);
+    EXPECT_TRUE(preview.entireCells);
+    EXPECT_TRUE(preview.keepFormulas);
+    EXPECT_TRUE(preview.keepFormat);
+    EXPECT_FALSE(parseBatchArguments({"a", "--find", "x", "--replace", "y", "--output", "o",
+                                      "--format", "keep", "--format", "ods"})
+                     .keepFormat);
 }
 
 TEST_F(Batch, VersionAndHelpNeedNoOffice) {
@@ -116,6 +129,8 @@ TEST(BatchArguments, RefusesWhatMakesNoSense) {
          "The separator must not be empty"},
         {{"a.ods", "--find"}, "--find needs a value"},
         {{"a.ods", "--frobnicate"}, "Unknown option --frobnicate"},
+        {{"a.ods", "--find", "x", "--replace", "y", "--output", "o", "--format", "xlsx"},
+         "--format is ods or keep, not \"xlsx\""},
     };
     for (const auto& [arguments, message] : cases)
         EXPECT_EQ(failureOf(arguments), message + " (see --help)")
@@ -394,4 +409,74 @@ TEST(OfficesInUse, AnInterruptionReachesEveryOfficeInUseAndEveryLaterOne) {
     auto later = offices.share(std::make_unique<FakeOfficeBridge>());
     EXPECT_EQ(static_cast<FakeOfficeBridge&>(*later).callNames(), QStringList{"interrupt"});
     offices.forget(&kept);
+}
+
+namespace {
+
+// A workbook whose replacement breaks a formula and leaves a protected
+// sheet as it was.
+const FakeOfficeBridge::Workbook fruit{
+    {"Fruit", false, {{0, 0, "apple"}, {0, 1, "=Apple!A1"}, {0, 2, "Pineapple"}}},
+    {"Locked", true, {{0, 0, "apple"}}},
+};
+
+} // namespace
+
+TEST_F(Batch, ADryRunStoresNothingAndTellsWhatWouldChange) {
+    writeFile(path("a.ods"), "a");
+    office.setWorkbook(path("a.ods"), fruit);
+
+    EXPECT_EQ(run({path("a.ods"), "--find", "apple", "--replace", "pear", "--dry-run"}),
+              BatchWarnings);
+    EXPECT_EQ(office.callsNamed("storeToURL").size(), 0);
+    EXPECT_EQ(office.callsNamed("close").size(), 1);
+    EXPECT_EQ(office.openDocuments(), 0);
+    const QString line =
+        "[1/1] ok, with warnings  " + path("a.ods") + ": 3 cells would change (Fruit 3)";
+    EXPECT_EQ(outLines(),
+              (QStringList{line,
+                           "        warning: 1 formula would give an error after the "
+                           "replacement:",
+                           "          Fruit!A2: =pear!A1",
+                           "        warning: 1 cell would still match \"apple\": Locked 1 "
+                           "(protected sheet)",
+                           "Set   Find   Would change  Files", "pair  apple             3      1",
+                           "all                     3",
+                           "Dry run done: 1 file, 1 ok (1 with warnings), 0 failed; 3 cells would "
+                           "change in 1 file.",
+                           "With warnings:", "  " + line}));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ods"});
+}
+
+TEST_F(Batch, MatchingOptionsReachTheOfficesSearchAndFormatsKeepTheirKind) {
+    for (const char* name : {"a.xlsx", "b.xls", "c.ots", "d.stc", "e.sxc", "f"})
+        writeFile(path(QString("in/") + name), "x");
+    QDir().mkpath(path("out"));
+    office.setWorkbook(path("in/a.xlsx"), fruit);
+
+    EXPECT_EQ(run({path("in/a.xlsx"), path("in/b.xls"), path("in/c.ots"), path("in/d.stc"),
+                   path("in/e.sxc"), path("in/f"), "--find", "(a)pple", "--replace", "$1",
+                   "--regex", "--entire-cells", "--keep-formulas", "--match-case", "--format",
+                   "keep", "--output", path("out")}),
+              BatchWarnings); // the protected sheet's "apple"
+    // Every replace-all carries the options; only "apple" is all of a text cell.
+    const auto replaced = office.callsNamed("replaceAll");
+    ASSERT_EQ(replaced.size(), 6);
+    EXPECT_EQ(replaced[0].arguments.mid(1),
+              (QStringList{"(a)pple [match case, regular expression, entire cells, text "
+                           "constants]",
+                           "$1"}));
+    const FakeOfficeBridge::Workbook stored = office.storedWorkbook(path("in/a.xlsx"));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].cells.value(0).content, "a");
+    EXPECT_EQ(stored[0].cells.value(1).content, "=Apple!A1");
+    EXPECT_EQ(outLines().value(0), "[1/6] ok, with warnings  " + path("in/a.xlsx") + " -> " +
+                                       path("out/a.xlsx") + ": 1 cell changed (Fruit 1)");
+    QStringList filters;
+    for (const auto& store : office.callsNamed("storeToURL"))
+        filters << std::get<QString>(store.properties.value(0).value);
+    EXPECT_EQ(filters, (QStringList{"Calc MS Excel 2007 XML", "MS Excel 97", "calc8_template",
+                                    "calc8_template", "calc8", "calc8"}));
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.xlsx", "b.xls", "c.ots", "d.ots", "e.ods", "f.ods"}));
 }

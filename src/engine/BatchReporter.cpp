@@ -6,8 +6,8 @@
 #include "engine/RunReport.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QTextStream>
+#include <algorithm>
 
 namespace tess {
 
@@ -102,11 +102,12 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
             ++warned;
         dryRun = dryRun || outcome.dryRun;
     }
-    // What each set of a sets file did over the run (a single pair's cells
-    // are the run's total).
+    // What each set did over the run: always in a preview, and in a real
+    // run with a sets file (a single pair's cells are the run's total).
     const QList<SetTotal> totals = SetTotals(outcomes);
-    if (std::any_of(totals.begin(), totals.end(),
-                    [](const SetTotal& total) { return total.tab == 1; })) {
+    if (!totals.isEmpty() &&
+        (dryRun || std::any_of(totals.begin(), totals.end(),
+                               [](const SetTotal& total) { return total.tab == 1; }))) {
         out << Qt::endl;
         for (const QString& row : SetTotalsTable(totals, dryRun))
             out << EscapeForLine(row) << Qt::endl;

@@ -385,7 +385,7 @@ void FakeOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
         throw Failure(QStringLiteral("%1 could not be written: %2")
                           .arg(QDir::toNativeSeparators(path), file.errorString()));
     file.write(storedText(doc.url, doc.replacements).toUtf8());
-    stored_.insert(QFileInfo(path).absoluteFilePath(), doc.workbook);
+    stored_.insert(QFileInfo(localFile(doc.url)).absoluteFilePath(), doc.workbook);
 }
 
 void FakeOfficeBridge::setWorkbook(const QString& path, const Workbook& workbook) {

@@ -50,7 +50,8 @@ public:
     // no filter hides, formulas included; a formula they change gets an
     // error result.
     void setWorkbook(const QString& path, const Workbook& workbook);
-    // The workbook of the document last stored to `path`.
+    // The workbook of the document loaded from `path`, as it was last stored
+    // (wherever to); empty when none was.
     Workbook storedWorkbook(const QString& path) const;
     // How a search matches and replaces in the fake's workbooks.
     static bool matches(const QString& content, const SearchDescription& search);
@@ -132,7 +133,7 @@ private:
     QHash<QString, int> made_;             // objects made, per kind
     QHash<QString, int> counts_;           // calls made, per name
     QHash<QString, Workbook> workbooks_;   // by the local path they load from
-    QHash<QString, Workbook> stored_;      // by the local path they were stored to
+    QHash<QString, Workbook> stored_;      // by the local path they were loaded from
     QHash<QString, QString> refusedLoads_; // file name -> description
     bool interrupted_ = false;
 };
