@@ -255,11 +255,12 @@ TEST_F(Batch, SetsFileGivesOneDocumentReplaceAllPerSetAndPauseAndCaseAreHonoured
                           "--match-case", "--pause", "1.5", "--output", path("out")});
 
     EXPECT_EQ(code, BatchAllDone);
-    // The document's own replace-all, no dispatcher; around it, the checks.
-    EXPECT_EQ(office.callNames(), (QStringList{"serviceManager", "serviceManager", "createInstance",
-                                               "loadComponentFromURL", "queryFormulaErrorCells",
-                                               "replaceAll", "findAll", "replaceAll", "findAll",
-                                               "queryFormulaErrorCells", "storeToURL", "close"}));
+    // The document's own replace-all, no dispatcher; around it, the checks (no
+    // formula is looked at again when no cell changed).
+    EXPECT_EQ(office.callNames(),
+              (QStringList{"serviceManager", "serviceManager", "createInstance",
+                           "loadComponentFromURL", "queryFormulaErrorCells", "replaceAll",
+                           "findAll", "replaceAll", "findAll", "storeToURL", "close"}));
     QStringList searched;
     for (const auto& call : office.callsNamed("replaceAll"))
         searched << call.arguments.mid(1).join(" / ");

@@ -120,6 +120,7 @@ struct Run : ::testing::Test {
 
 TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
     const QString input = addInput("Prices 1#.sxc");
+    office.setWorkbook(input, {{"Prices", false, {{0, 0, "a pear"}, {1, 0, "plum"}}}});
     setSingle("a", "z");
     t.dialogs.expectMessage();
 
@@ -162,7 +163,7 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
 
     EXPECT_EQ(t.waits, QList<double>{2.0});
     ASSERT_EQ(t.dialogs.calls().size(), 1);
-    EXPECT_EQ(t.dialogs.calls()[0].text, "Done.\r\n\r\n0 cells changed in 0 files.");
+    EXPECT_EQ(t.dialogs.calls()[0].text, "Done.\r\n\r\n1 cell changed in 1 file.");
     EXPECT_EQ(t.dialogs.calls()[0].title, applicationTitle());
     EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None);
     EXPECT_EQ(entries(out), QStringList{"Prices 1#.ods"});
@@ -199,7 +200,6 @@ TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
                                  "findAll",
                                  "executeDispatch",
                                  "findAll",
-                                 "queryFormulaErrorCells",
                                  "storeToURL",
                                  "close"};
     EXPECT_EQ(office.callNames(), perFile + perFile);
@@ -464,7 +464,7 @@ TEST_F(Run, AnOutputFolderThatCannotTakeTheCopyIsOneReport) {
     EXPECT_EQ(texts[1], "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges);
     EXPECT_EQ(office.callNames().mid(6),
               (QStringList{"queryFormulaErrorCells", "findAll", "executeDispatch", "findAll",
-                           "queryFormulaErrorCells", "close"})); // no store
+                           "close"})); // no store
 }
 
 TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
@@ -657,7 +657,6 @@ TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreThroughTheDocumentsReplac
                            "queryFormulaErrorCells(Document#2)",
                            "replaceAll(Document#2, a [match case], z)",
                            "findAll(Document#2, a [match case], filtered rows too)",
-                           "queryFormulaErrorCells(Document#2)",
                            "storeToURL(Document#2, " + FileUrl(out) +
                                "/<temp>, [FilterName=calc8:string, NoThumbnail=true:bool])",
                            "close(Document#2, true)"}));

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace tess {
 
@@ -299,8 +300,14 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
                 [&] { return inputs_.setReplace(j); });
     }
 
+    // A formula can only break when some cell changed (or when it is not
+    // known whether one did).
+    const bool anyChange =
+        std::any_of(outcome.sets.begin(), outcome.sets.end(), [](const SetOutcome& set) {
+            return !set.counted || totalCells(set.changed) > 0;
+        });
     checkStep(state, QStringLiteral("the formulas could not be checked"), [&] {
-        need(state.checks && !state.officeLost && !outcome.sets.isEmpty());
+        need(state.checks && !state.officeLost && anyChange);
         outcome.brokenFormulas = state.checks->brokenFormulas(&outcome.brokenFormulaCount);
     });
 
