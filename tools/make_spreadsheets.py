@@ -138,13 +138,18 @@ def sheets_from_texts(texts):
     return [[[cell_text] for cell_text in sheet.split("|")] for sheet in texts.split(";")]
 
 
-def sample_sheets(number, sheet_count, row_count):
+def sample_sheets(number, sheet_count, row_count, column_count=3):
+    """Rows of a text, a number and the sheet's name, then (beyond three
+    columns) more texts."""
     sheets = []
     for s in range(sheet_count):
         rows = []
         for r in range(row_count):
             word = WORDS[(number + s + r) % len(WORDS)]
-            rows.append(["%s %d" % (word, r), r * (s + 1), "sheet %d" % (s + 1)])
+            row = ["%s %d" % (word, r), r * (s + 1), "sheet %d" % (s + 1)]
+            for c in range(3, column_count):
+                row.append("%s %d.%d" % (WORDS[(number + s + r + c) % len(WORDS)], r, c))
+            rows.append(row[:column_count])
         sheets.append(rows)
     return sheets
 
@@ -155,6 +160,7 @@ def main():
     parser.add_argument("--count", type=int, default=1)
     parser.add_argument("--sheets", type=int, default=3)
     parser.add_argument("--rows", type=int, default=20)
+    parser.add_argument("--columns", type=int, default=3)
     parser.add_argument("--prefix", default="sheet")
     parser.add_argument("--format", choices=["ods", "sxc", "stc"], default="ods")
     parser.add_argument("--texts", help="the cells instead of generated ones: a|b;c")
@@ -167,7 +173,7 @@ def main():
         if args.texts is not None:
             sheets = sheets_from_texts(args.texts)
         else:
-            sheets = sample_sheets(number, args.sheets, args.rows)
+            sheets = sample_sheets(number, args.sheets, args.rows, args.columns)
         if args.format == "ods":
             write_ods(path, sheets)
         else:
