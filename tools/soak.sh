@@ -36,7 +36,7 @@ RANDOM=$((seed % 32768))
 
 work=$(mktemp -d /tmp/tessaline-soak-XXXXXX)
 batch_pid=""
-keep=0
+keep=${SOAK_KEEP:-0}
 cleanup() {
   # Only what this script started, by its id; the batch's offices end with it.
   if [[ -n $batch_pid ]] && kill -0 "$batch_pid" 2>/dev/null; then
@@ -64,12 +64,15 @@ if [[ $(id -u) -eq 0 ]]; then
   chmod 1777 "$work/out" "$work/tmp" "$work/report"
 fi
 
-# The office processes of the batch: children named soffice.bin.
+# The office processes of the batch: living children named soffice.bin (an
+# office that has ended but was not yet collected by the batch is left out).
 offices() {
-  local ids
+  local ids state
   ids=$(cat /proc/"$batch_pid"/task/*/children 2>/dev/null || true)
   for id in $ids; do
-    [[ $(cat /proc/"$id"/comm 2>/dev/null) == soffice.bin ]] && echo "$id"
+    [[ $(cat /proc/"$id"/comm 2>/dev/null) == soffice.bin ]] || continue
+    state=$(sed 's/.*) \(.\).*/\1/' "/proc/$id/stat" 2>/dev/null || echo Z)
+    [[ $state != Z && $state != X ]] && echo "$id"
   done
   return 0
 }
@@ -90,7 +93,7 @@ start=$(date +%s.%N)
 batch_pid=$!
 
 declare -A listening=() seen=()
-peak_kb=0 kills=0 start_kills=0 stops=0
+peak_kb=0 kills=0 start_kills=0 stops=0 stopped=""
 next_kill=$((20 + RANDOM % 61))
 stop_at=$((files * 3 / 5))
 watch_start=0
@@ -104,7 +107,8 @@ while kill -0 "$batch_pid" 2>/dev/null; do
       seen[$id]=1
       # The first office started after the first kill dies while it starts.
       if ((watch_start == 1)) && [[ -z $(pipe_of "$id") ]]; then
-        kill -KILL "$id" 2>/dev/null && start_kills=$((start_kills + 1))
+        kill -KILL "$id" 2>/dev/null && start_kills=$((start_kills + 1)) &&
+          echo "$done_files files done: killed office $id while it starts" >>"$work/events.log"
         watch_start=2
         continue
       fi
@@ -121,19 +125,21 @@ while kill -0 "$batch_pid" 2>/dev/null; do
   done
   ready=()
   for id in "${now[@]}"; do
-    [[ -n ${listening[$id]:-} && -n ${finished[$id]:-} ]] && ready+=("$id")
+    [[ -n ${listening[$id]:-} && -n ${finished[$id]:-} && $id != "$stopped" ]] && ready+=("$id")
   done
   if ((done_files >= next_kill && ${#ready[@]} > 0)); then
     sleep "0.$((RANDOM % 10))"
     victim=${ready[RANDOM % ${#ready[@]}]}
     if kill -KILL "$victim" 2>/dev/null; then
       kills=$((kills + 1))
+      echo "$done_files files done: killed office $victim" >>"$work/events.log"
       ((watch_start == 0)) && watch_start=1
     fi
     next_kill=$((next_kill + 80 + RANDOM % 41))
   elif ((stops == 0 && done_files >= stop_at && ${#ready[@]} > 0)); then
     victim=${ready[RANDOM % ${#ready[@]}]}
-    kill -STOP "$victim" 2>/dev/null && stops=1
+    kill -STOP "$victim" 2>/dev/null && stops=1 && stopped=$victim &&
+      echo "$done_files files done: stopped office $victim" >>"$work/events.log"
   fi
   sleep 0.2
 done
