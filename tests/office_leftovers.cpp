@@ -60,21 +60,35 @@ TEST(OfficeLeftovers, TheOfficesTemporaryFilesLiveInItsProfileAndGoWithIt) {
     QTemporaryDir dir;
     const QString input = dir.filePath("in.fods");
     writeFlatSpreadsheet(input, {{"red"}});
+    // A temporary folder of this test's own: whatever the office puts into
+    // the temporary folder it was given, rather than into its profile, shows.
+    QTemporaryDir temp;
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     auto office = std::make_unique<LibreOfficeBridge>();
     processFile(*office, input, dir.filePath("out.ods"), "red", "blue");
     const QString profile = office->officeProfilePath();
     const qint64 pid = office->officeProcessId();
     EXPECT_EQ(argumentOf(pid, "-env:UserInstallation="),
               QString::fromUtf8(QUrl::fromLocalFile(profile).toEncoded()));
+    EXPECT_EQ(QFileInfo(profile).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
 
-    // The office made its temporary folder (lu<pid><random>.tmp) in the profile.
+    // The office made its temporary folder (lu<pid><random>.tmp) in the
+    // profile, and nothing else in the temporary folder.
     const QStringList own = QDir(profile + "/tmp").entryList({"lu*.tmp"}, QDir::Dirs);
     ASSERT_EQ(own.size(), 1);
     EXPECT_TRUE(own[0].startsWith(QStringLiteral("lu%1").arg(pid))) << own[0].toStdString();
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("lu%1*").arg(pid)}).isEmpty());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(profile).fileName()});
 
     office.reset();
+    if (hadTemp)
+        qputenv("TMPDIR", previousTemp);
+    else
+        qunsetenv("TMPDIR");
     EXPECT_FALSE(QFileInfo::exists(profile));
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(OfficeLeftovers, LeftoversOfEndedProgramsGoAtTheNextStartThoseOfRunningOnesStay) {

@@ -445,7 +445,6 @@ TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(hasEnded(pid));
     EXPECT_FALSE(QFileInfo::exists(profile));
-    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("lu%1*").arg(pid)}).isEmpty());
 }
 
 namespace {
