@@ -64,7 +64,7 @@ TEST(Shards, ThePartsAreDisjointAndMakeTheWholeList) {
         EXPECT_EQ(sortedForShards(together), list) << length << " files";
         EXPECT_LE(largest - smallest, 1) << length << " files";
     }
-    // Part 2 of 3 takes every third file, starting with the second.
+    // Shard 2 of 3 takes every third file, starting with the second.
     EXPECT_EQ(filesOfShard(numbered(7), Shard{2, 3}),
               (QStringList{"/data/f002.ods", "/data/f005.ods"}));
     EXPECT_EQ(filesOfShard(numbered(3), Shard{1, 1}), numbered(3));

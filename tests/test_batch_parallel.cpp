@@ -314,7 +314,7 @@ TEST_F(ParallelBatch, ShardsOfAFolderTogetherProcessEveryFileOnceAndNeverOverwri
 TEST_F(ParallelBatch, APartDecidesAsOneRunWouldAboutFilesOfOtherParts) {
     const QString book = input("in/a.ods");   // sorted first: part 1
     const QString table = input("in/a.xlsx"); // part 2
-    // Part 1 would replace a.ods by its own copy, as one run would first.
+    // Shard 1 would replace a.ods by its own copy, as one run would first.
     run({table, book, "--shard", "2/2", "--in-place", "--output", path("in")});
     EXPECT_EQ(outLines().first(),
               "[1/1] failed  " + table + ": would overwrite the result of " + book);
