@@ -13,10 +13,12 @@
 //
 // Usage: bench_count FOLDER_OF_ODS_FILES
 #include "engine/FileChecks.h"
+#include "engine/SearchArguments.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -30,30 +32,6 @@ namespace {
 
 QString url(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
-
-PropertyList replaceAll(const QString& find, const QString& replace) {
-    const auto i16 = [](int v) { return std::int16_t(v); };
-    return {
-        MakePropertyValue("SearchItem.StyleFamily", i16(2)),
-        MakePropertyValue("SearchItem.CellType", i16(0)),
-        MakePropertyValue("SearchItem.RowDirection", true),
-        MakePropertyValue("SearchItem.AllTables", true),
-        MakePropertyValue("SearchItem.Backward", false),
-        MakePropertyValue("SearchItem.Pattern", false),
-        MakePropertyValue("SearchItem.Content", false),
-        MakePropertyValue("SearchItem.AsianOptions", false),
-        MakePropertyValue("SearchItem.AlgorithmType", i16(0)),
-        MakePropertyValue("SearchItem.SearchFlags", std::int32_t(65536)),
-        MakePropertyValue("SearchItem.SearchString", find),
-        MakePropertyValue("SearchItem.ReplaceString", replace),
-        MakePropertyValue("SearchItem.Locale", i16(255)),
-        MakePropertyValue("SearchItem.ChangedChars", i16(2)),
-        MakePropertyValue("SearchItem.DeletedChars", i16(2)),
-        MakePropertyValue("SearchItem.InsertedChars", i16(2)),
-        MakePropertyValue("SearchItem.TransliterateFlags", i16(1280)),
-        MakePropertyValue("SearchItem.Command", i16(3)),
-    };
 }
 
 struct Variant {
@@ -109,8 +87,9 @@ void processFile(OfficeBridge& office, const QString& input, const QString& outp
         totals.cells += totalCells(checks.count(search));
     totals.countMs += part.nsecsElapsed() / 1e6;
     if (variant.dispatch)
-        office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
-                               replaceAll("apple", "pear"));
+        office.executeDispatch(
+            dispatcher, frame, ".uno:ExecuteSearch", "", 0,
+            searchArguments(QStringLiteral("apple"), QStringLiteral("pear"), false));
     else
         totals.cells += totalCells(office.replaceAll(document, search));
     part.restart();

@@ -13,10 +13,12 @@
 // Usage: bench_routes [--only before|after] FOLDER_OF_ODS_FILES
 //   --only before: just the dispatch with the preview picture
 //   --only after:  just the document's replace-all without it
+#include "engine/SearchArguments.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -28,30 +30,6 @@ namespace {
 
 QString url(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
-
-PropertyList dispatchedReplaceAll(const QString& find, const QString& replace) {
-    const auto i16 = [](int v) { return std::int16_t(v); };
-    return {
-        MakePropertyValue("SearchItem.StyleFamily", i16(2)),
-        MakePropertyValue("SearchItem.CellType", i16(0)),
-        MakePropertyValue("SearchItem.RowDirection", true),
-        MakePropertyValue("SearchItem.AllTables", true),
-        MakePropertyValue("SearchItem.Backward", false),
-        MakePropertyValue("SearchItem.Pattern", false),
-        MakePropertyValue("SearchItem.Content", false),
-        MakePropertyValue("SearchItem.AsianOptions", false),
-        MakePropertyValue("SearchItem.AlgorithmType", i16(0)),
-        MakePropertyValue("SearchItem.SearchFlags", std::int32_t(65536)),
-        MakePropertyValue("SearchItem.SearchString", find),
-        MakePropertyValue("SearchItem.ReplaceString", replace),
-        MakePropertyValue("SearchItem.Locale", i16(255)),
-        MakePropertyValue("SearchItem.ChangedChars", i16(2)),
-        MakePropertyValue("SearchItem.DeletedChars", i16(2)),
-        MakePropertyValue("SearchItem.InsertedChars", i16(2)),
-        MakePropertyValue("SearchItem.TransliterateFlags", i16(1280)),
-        MakePropertyValue("SearchItem.Command", i16(3)),
-    };
 }
 
 struct Variant {
@@ -86,8 +64,9 @@ void attempt(OfficeBridge& office, Variant& variant, const QString& input, const
         const OfficeRef dispatcher =
             office.createInstance(manager, "com.sun.star.frame.DispatchHelper");
         const OfficeRef frame = office.getFrame(office.getCurrentController(document));
-        office.executeDispatch(dispatcher, frame, ".uno:ExecuteSearch", "", 0,
-                               dispatchedReplaceAll("apple", "pear"));
+        office.executeDispatch(
+            dispatcher, frame, ".uno:ExecuteSearch", "", 0,
+            searchArguments(QStringLiteral("apple"), QStringLiteral("pear"), false));
     } else {
         office.replaceAll(document, {QStringLiteral("apple"), QStringLiteral("pear"), false});
     }
