@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
   xvfb xauth fonts-liberation fonts-dejavu-core
-  unzip
+  unzip python3 jq
   # validators of the menu entry, AppStream data and manual pages; the Debian package
   desktop-file-utils appstream man-db dpkg-dev file
 )
