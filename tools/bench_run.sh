@@ -53,6 +53,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 now() { date +%s.%N; }
@@ -64,15 +66,26 @@ start_group() {
   started+=("$group_pid")
 }
 
-# Waits for a group started by start_group; a watchdog (a group of its own,
-# so it costs nothing while it sleeps) ends it by its id when it overstays.
+# Sleeps a little without starting a process (a read that times out on a
+# pipe of our own), so that waiting costs no processor time worth counting.
+mkfifo "$work/tick"
+exec 9<>"$work/tick"
+pause() { read -r -t "$1" -u 9 || true; }
+
+# Waits for a group started by start_group, ending it by its id when it
+# overstays. Only builtins run meanwhile.
 wait_group() {
-  local pid=$1 limit=$2 watchdog
-  setsid bash -c "sleep $limit; echo 'ending pid $pid after ${limit}s' >&2; kill -- -$pid" &
-  watchdog=$!
-  wait "$pid" || true
-  kill -- "-$watchdog" 2>/dev/null || true
-  wait "$watchdog" 2>/dev/null || true
+  local pid=$1 limit=$2
+  local deadline=$((SECONDS + limit))
+  while kill -0 "$pid" 2>/dev/null; do
+    if ((SECONDS > deadline)); then
+      echo "ending pid $pid after ${limit}s" >&2
+      kill -- "-$pid" 2>/dev/null || true
+      break
+    fi
+    pause 0.02
+  done
+  wait "$pid" 2>/dev/null || true
 }
 
 # Processor seconds (user + system) of every finished child of this shell
@@ -238,7 +251,7 @@ for config in "${configs[@]}"; do
       ((pss > peak_pss)) && peak_pss=$pss
       ((${#offices[@]} > most)) && most=${#offices[@]}
     fi
-    sleep 0.25
+    pause 0.25
   done
   wait "$pid" || true
   printf "%-34s %8d %16.1f %16.1f\n" "$(label "$config")" "$most" "$(awk -v k="$peak_rss" 'BEGIN { print k / 1024 }')" \
@@ -276,7 +289,7 @@ while kill -0 "$long_pid" 2>/dev/null && ((next <= long_files)); do
       'BEGIN { printf "%8d  %8s  %10s%s\n", n, p, (r == "?" ? "?" : sprintf("%.1f", r / 1024)), m }'
     next=$((next + 100))
   fi
-  sleep 0.05
+  pause 0.05
 done
 wait "$long_pid" || true
 grep '^Done: ' "$work/long.log" || true
