@@ -1,5 +1,5 @@
 // The ways tessaline-batch is told which files to take: a list read from a
-// file or standard input, and one part of a list shared by several machines.
+// file or standard input, and one shard of a list shared by several machines.
 #include "QtPrinters.h"
 #include "core/Failure.h"
 #include "engine/FileListSource.h"
@@ -43,18 +43,18 @@ TEST(Shards, ReadKOfN) {
             << bad.toStdString();
 }
 
-TEST(Shards, ThePartsAreDisjointAndMakeTheWholeList) {
-    const int parts = 4;
+TEST(Shards, TheShardsAreDisjointAndMakeTheWholeList) {
+    const int shards = 4;
     for (const int length : {0, 1, 3, 4, 5, 11, 100}) { // shorter than, equal to, longer than N
         const QStringList list = numbered(length);
         QStringList together;
         QSet<QString> seen;
         qsizetype smallest = length;
         qsizetype largest = 0;
-        for (int part = 1; part <= parts; ++part) {
-            const QStringList files = filesOfShard(list, Shard{part, parts});
+        for (int shard = 1; shard <= shards; ++shard) {
+            const QStringList files = filesOfShard(list, Shard{shard, shards});
             for (const QString& file : files) {
-                EXPECT_FALSE(seen.contains(file)) << file.toStdString() << " in two parts";
+                EXPECT_FALSE(seen.contains(file)) << file.toStdString() << " in two shards";
                 seen.insert(file);
             }
             together << files;

@@ -288,13 +288,13 @@ TEST_F(ParallelBatch, ShardsOfAFolderTogetherProcessEveryFileOnceAndNeverOverwri
     for (const QString name : {"k.ods", "sub/b.ods", "x/a.ods", "sub/deeper/q.ods", "m.sxc",
                                "c.ods", "y/a.ods", "z.ods"})
         all << input("in/" + name);
-    // Sorted: c k m sub/b sub/deeper/q x/a y/a z; x/a.ods falls to part 3,
-    // y/a.ods to part 1, which does not know whether part 3 is through.
+    // Sorted: c k m sub/b sub/deeper/q x/a y/a z; x/a.ods falls to shard 3,
+    // y/a.ods to shard 1, which does not know whether shard 3 is through.
     QStringList processed;
     QStringList failed;
-    for (int part = 1; part <= 3; ++part) {
+    for (int shard = 1; shard <= 3; ++shard) {
         outText.clear();
-        run({path("in"), "--shard", QStringLiteral("%1/3").arg(part), "--jobs", "2"});
+        run({path("in"), "--shard", QStringLiteral("%1/3").arg(shard), "--jobs", "2"});
         for (const QString& line : outLines()) {
             if (line.contains("] ok      "))
                 processed << line.section("ok      ", 1).section(" -> ", 0, 0);
@@ -311,14 +311,14 @@ TEST_F(ParallelBatch, ShardsOfAFolderTogetherProcessEveryFileOnceAndNeverOverwri
     EXPECT_EQ(stored("a.ods"), storedFrom(path("in/x/a.ods")));
 }
 
-TEST_F(ParallelBatch, APartDecidesAsOneRunWouldAboutFilesOfOtherParts) {
-    const QString book = input("in/a.ods");   // sorted first: part 1
-    const QString table = input("in/a.xlsx"); // part 2
+TEST_F(ParallelBatch, AShardDecidesAsOneRunWouldAboutFilesOfOtherShards) {
+    const QString book = input("in/a.ods");   // sorted first: shard 1
+    const QString table = input("in/a.xlsx"); // shard 2
     // Shard 1 would replace a.ods by its own copy, as one run would first.
     run({table, book, "--shard", "2/2", "--in-place", "--output", path("in")});
     EXPECT_EQ(outLines().first(),
               "[1/1] failed  " + table + ": would overwrite the result of " + book);
-    // Without --in-place part 1 may not write a.ods, which stays a listed file.
+    // Without --in-place shard 1 may not write a.ods, which stays a listed file.
     outText.clear();
     run({table, book, "--shard", "2/2", "--output", path("in")});
     EXPECT_EQ(outLines().first(),

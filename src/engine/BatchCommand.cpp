@@ -180,7 +180,7 @@ QString batchUsage() {
         "  --jobs N                    offices at work at once (default: cores, at most 8)\n"
         "  --files-from LIST           also take the files and folders in LIST (- for stdin)\n"
         "  --null                      the names in LIST end with NUL, not a line feed\n"
-        "  --shard K/N                 process part K of N of the files sorted by path\n"
+        "  --shard K/N                 process shard K of N of the files sorted by path\n"
         "  --report FILE               write one JSON object per file, then the totals\n"
         "  --quiet                     no progress line, no lines for files that went well\n"
         "  --verbose                   show the office's process id on every line\n"
@@ -371,9 +371,9 @@ int batchJobs(const BatchOptions& options, const BatchEnvironment& env, qsizetyp
 namespace {
 
 // What the run covers: the arguments and the --files-from list, folders
-// walked; with --shard, this run's part of all of them, sorted (`all` gets
-// them all). Names that cannot be read are told by the first part only, so
-// that the parts together tell each once.
+// walked; with --shard, this run's shard of all of them, sorted (`all` gets
+// them all). Names that cannot be read are told by the first shard only, so
+// that the shards together tell each once.
 BatchFiles batchFiles(const BatchOptions& options, Dialogs& dialogs, QStringList& all) {
     QStringList inputs = options.inputs;
     QList<QByteArray> undecodable;
@@ -391,7 +391,7 @@ BatchFiles batchFiles(const BatchOptions& options, Dialogs& dialogs, QStringList
             throw Failure(QStringLiteral("No spreadsheet files were found."));
         all = sortedForShards(collected.files);
         collected.files = filesOfShard(all, options.shard);
-        if (options.shard.part != 1)
+        if (options.shard.index != 1)
             collected.skippedNames.clear();
     }
     return collected;
@@ -412,7 +412,7 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     }
     BatchOptions options = givenOptions;
     BatchFiles collected;
-    QStringList allFiles; // of every part
+    QStringList allFiles; // of every shard
     QList<FindReplaceSet> sets;
     std::unique_ptr<RunReport> report;
     int jobs = 1;
@@ -476,8 +476,8 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         BatchInputs inputs(options, collected.files, allFiles, sets, env.interruptedBy);
         const auto guard = std::make_shared<OutputGuard>(options.inPlace);
         if (!options.dryRun)
-            reserveOutputsOfOtherParts(*guard, allFiles, options.shard, options.output,
-                                       options.inPlace, options.keepFormat);
+            reserveOutputsOfOtherShards(*guard, allFiles, options.shard, options.output,
+                                        options.inPlace, options.keepFormat);
         if (jobs == 1) {
             ReplacementRun run(env.office, inputs, reporter);
             run.setRoutes(BatchRoute, BatchRoute);

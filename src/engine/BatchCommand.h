@@ -35,7 +35,7 @@ struct BatchOptions {
     QString reportFile;         // --report: one JSON object per file, then the totals
     QString filesFrom;          // --files-from: a list of paths, "-" for standard input
     bool nullSeparated = false; // the list's names end with NUL, not a line feed
-    Shard shard;                // the part of the sorted list this run takes
+    Shard shard;                // the shard of the sorted list this run takes
     bool quiet = false;         // no progress line, no lines for files that went through
     bool dryRun = false;        // count and check in the office, store nothing
     bool regularExpression = false; // --regex: find texts are regular expressions

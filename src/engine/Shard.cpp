@@ -18,17 +18,17 @@ Shard parseShard(const QString& text) {
     };
     if (!match.hasMatch())
         throw refuse();
-    const int part = match.captured(1).toInt();
-    const int parts = match.captured(2).toInt();
-    if (part < 1 || parts < 1 || part > parts)
+    const int index = match.captured(1).toInt();
+    const int count = match.captured(2).toInt();
+    if (index < 1 || count < 1 || index > count)
         throw refuse();
-    return Shard{part, parts};
+    return Shard{index, count};
 }
 
 QStringList filesOfShard(const QStringList& sortedFiles, Shard shard) {
     QStringList files;
-    files.reserve(sortedFiles.size() / shard.parts + 1);
-    for (qsizetype i = shard.part - 1; i < sortedFiles.size(); i += shard.parts)
+    files.reserve(sortedFiles.size() / shard.count + 1);
+    for (qsizetype i = shard.index - 1; i < sortedFiles.size(); i += shard.count)
         files << sortedFiles[i];
     return files;
 }
@@ -40,9 +40,9 @@ QStringList sortedForShards(QStringList files) {
     return files;
 }
 
-void reserveOutputsOfOtherParts(OutputGuard& guard, const QStringList& sortedFiles, Shard shard,
-                                const QString& outputFolder, bool mayReplaceInputs,
-                                bool keepFormat) {
+void reserveOutputsOfOtherShards(OutputGuard& guard, const QStringList& sortedFiles, Shard shard,
+                                 const QString& outputFolder, bool mayReplaceInputs,
+                                 bool keepFormat) {
     if (shard.isWhole())
         return;
     // The names' owners, found with the guard's own idea of one name.
@@ -53,7 +53,7 @@ void reserveOutputsOfOtherParts(OutputGuard& guard, const QStringList& sortedFil
         if (!owners.refusal(path, output, {}).isEmpty())
             continue; // an earlier file owns the name, or this one may not have it
         owners.written(path, output);
-        if (i % shard.parts != shard.part - 1)
+        if (i % shard.count != shard.index - 1)
             guard.written(path, output);
     }
 }
