@@ -224,8 +224,9 @@ offices_of() { # batch pid
 sizes_kb() { # pids... -> "rss pss"
   local rss=0 pss=0 r p
   for pid in "$@"; do
-    r=$(awk '/^Rss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
-    p=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0)
+    # One reading for both figures, so that they belong together.
+    read -r r p < <(awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { print r + 0, p + 0 }' \
+      "/proc/$pid/smaps_rollup" 2>/dev/null || echo 0 0)
     rss=$((rss + ${r:-0}))
     pss=$((pss + ${p:-0}))
   done
