@@ -261,6 +261,49 @@ TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGo
         EXPECT_EQ(stored(QStringLiteral("f%1.ods").arg(i)), storedFrom(files[i - 1]));
 }
 
+TEST_F(ParallelBatch, EveryWorkerHonoursTheDryRunTheMatchingOptionsAndTheKeptFormats) {
+    QStringList files;
+    for (int i = 1; i <= 4; ++i)
+        files << input(QStringLiteral("in/f%1.xlsx").arg(i));
+    // Both workers are in the middle of a file at once before either goes on.
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    int arrived = 0;
+    environment.wait = [&](double) {
+        std::unique_lock lock(gateMutex);
+        if (++arrived == 2)
+            gateOpened.notify_all();
+        gateOpened.wait(lock, [&] { return arrived >= 2; });
+    };
+    const auto calls = [&](const QString& name) {
+        QList<FakeOfficeBridge::Call> all;
+        for (const auto& office : offices)
+            all << office->callsNamed(name);
+        return all;
+    };
+
+    run(files + QStringList{"--jobs", "2", "--dry-run", "--regex", "--entire-cells",
+                            "--keep-formulas", "--match-case"});
+    ASSERT_EQ(offices.size(), 2);
+    for (const auto& office : offices)
+        EXPECT_FALSE(office->callsNamed("replaceAll").isEmpty()); // both did work
+    EXPECT_TRUE(calls("storeToURL").isEmpty());
+    for (const auto& call : calls("replaceAll"))
+        EXPECT_EQ(
+            call.arguments.mid(1),
+            (QStringList{"a [match case, regular expression, entire cells, text constants]", "z"}));
+    EXPECT_TRUE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    offices.clear();
+    arrived = 0;
+    run(files + QStringList{"--jobs", "2", "--format", "keep"});
+    ASSERT_EQ(calls("storeToURL").size(), 4);
+    for (const auto& store : calls("storeToURL"))
+        EXPECT_EQ(std::get<QString>(store.properties.value(0).value), "Calc MS Excel 2007 XML");
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"f1.xlsx", "f2.xlsx", "f3.xlsx", "f4.xlsx"}));
+}
+
 TEST_F(ParallelBatch, FilesFromAListWithNulSeparatorsAndTheArguments) {
     const QString odd = input("in/line\nbreak.ods");
     const QString plain = input("in/plain.ods");

@@ -55,7 +55,9 @@ public:
 namespace {
 
 // A worker's view of the run's inputs: every read goes through the shared
-// lock; the events are handled by the calling thread, not by workers.
+// lock; the events are handled by the calling thread, not by workers. Every
+// question of RunInputs but processEvents is passed on: one left out would
+// quietly give its default to the workers.
 class WorkerInputs : public RunInputs {
     template <class Read> auto read(Read reading) -> decltype(reading()) {
         const std::lock_guard lock(mutex_);
@@ -94,6 +96,15 @@ public:
     }
     bool matchCase() override {
         return read([&] { return inputs_.matchCase(); });
+    }
+    SearchDescription searchOptions() override {
+        return read([&] { return inputs_.searchOptions(); });
+    }
+    bool dryRun() override {
+        return read([&] { return inputs_.dryRun(); });
+    }
+    bool keepFormats() override {
+        return read([&] { return inputs_.keepFormats(); });
     }
     QStringList listedFiles() override {
         return read([&] { return inputs_.listedFiles(); });

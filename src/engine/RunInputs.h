@@ -9,6 +9,8 @@ namespace tess {
 
 // What a replacement run reads, each at the moment it needs it: the main
 // window hands out its controls, the batch command its arguments.
+// A question added here must also be passed on by the workers' view of the
+// inputs in ParallelRun.cpp, or parallel runs get its default.
 class RunInputs {
 public:
     virtual ~RunInputs() = default;
