@@ -230,7 +230,8 @@ TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGo
         if (made == 1)
             office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
     };
-    // Both workers are in the middle of a file at once before either goes on.
+    // Both workers are in the middle of a file at once before either goes on
+    // (the pause after each load is where they meet).
     std::mutex gateMutex;
     std::condition_variable gateOpened;
     int arrived = 0;
@@ -240,7 +241,8 @@ TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGo
             gateOpened.notify_all();
         gateOpened.wait(lock, [&] { return arrived >= 2; });
     };
-    EXPECT_EQ(run(files + QStringList{"--jobs", "2", "--verbose"}), BatchAllDone);
+    EXPECT_EQ(run(files + QStringList{"--jobs", "2", "--verbose", "--pause", "0.01"}),
+              BatchAllDone);
 
     const QStringList lines = outLines();
     ASSERT_EQ(lines.size(), 7);
@@ -265,7 +267,8 @@ TEST_F(ParallelBatch, EveryWorkerHonoursTheDryRunTheMatchingOptionsAndTheKeptFor
     QStringList files;
     for (int i = 1; i <= 4; ++i)
         files << input(QStringLiteral("in/f%1.xlsx").arg(i));
-    // Both workers are in the middle of a file at once before either goes on.
+    // Both workers are in the middle of a file at once before either goes on
+    // (the pause after each load is where they meet).
     std::mutex gateMutex;
     std::condition_variable gateOpened;
     int arrived = 0;
@@ -282,8 +285,8 @@ TEST_F(ParallelBatch, EveryWorkerHonoursTheDryRunTheMatchingOptionsAndTheKeptFor
         return all;
     };
 
-    run(files + QStringList{"--jobs", "2", "--dry-run", "--regex", "--entire-cells",
-                            "--keep-formulas", "--match-case"});
+    run(files + QStringList{"--jobs", "2", "--pause", "0.01", "--dry-run", "--regex",
+                            "--entire-cells", "--keep-formulas", "--match-case"});
     ASSERT_EQ(offices.size(), 2);
     for (const auto& office : offices)
         EXPECT_FALSE(office->callsNamed("replaceAll").isEmpty()); // both did work
@@ -296,7 +299,7 @@ TEST_F(ParallelBatch, EveryWorkerHonoursTheDryRunTheMatchingOptionsAndTheKeptFor
 
     offices.clear();
     arrived = 0;
-    run(files + QStringList{"--jobs", "2", "--format", "keep"});
+    run(files + QStringList{"--jobs", "2", "--pause", "0.01", "--format", "keep"});
     ASSERT_EQ(calls("storeToURL").size(), 4);
     for (const auto& store : calls("storeToURL"))
         EXPECT_EQ(std::get<QString>(store.properties.value(0).value), "Calc MS Excel 2007 XML");
