@@ -11,6 +11,10 @@
 // the document's own replace-all, which counts by itself, without and with
 // the checks, as tessaline-batch does now.
 //
+// The window also pauses two seconds between loading a file and its first
+// dispatch, so its file takes that much longer than the office's own work;
+// the count and the checks are printed against both.
+//
 // Usage: bench_count FOLDER_OF_ODS_FILES
 #include "engine/FileChecks.h"
 #include "engine/SearchArguments.h"
@@ -49,6 +53,9 @@ const Variant variants[] = {
     {"document replace-all + checks (batch)", false, false, true},
 };
 constexpr int VariantCount = int(std::size(variants));
+
+// The window's pause per file, in milliseconds.
+constexpr double WindowPauseMs = 2000;
 
 struct Totals {
     double fileMs = 0;
@@ -158,19 +165,26 @@ int main(int argc, char* argv[]) {
                    .arg(QString(variants[v].name), -40)
                    .arg(perFile(t.fileMs, t), 8, 'f', 2);
         const double base = variants[v].dispatch ? dispatchMs : documentMs;
+        // Shares of the office's work on the file, and for the window's
+        // route also of the window's whole file, its pause included.
+        const auto share = [&](double ms) {
+            QString text =
+                QStringLiteral("%1 ms = %2%").arg(ms, 0, 'f', 2).arg(100 * ms / base, 0, 'f', 1);
+            if (variants[v].dispatch)
+                text += QStringLiteral(" (%1% of the window's file)")
+                            .arg(100 * ms / (base + WindowPauseMs), 0, 'f', 2);
+            return text;
+        };
         if (variants[v].count)
-            out << QStringLiteral("   count %1 ms = %2%")
-                       .arg(perFile(t.countMs, t), 0, 'f', 2)
-                       .arg(100 * perFile(t.countMs, t) / base, 0, 'f', 1);
+            out << "   count " << share(perFile(t.countMs, t));
         if (variants[v].checks)
-            out << QStringLiteral("   checks %1 ms = %2%")
-                       .arg(perFile(t.checksMs, t), 0, 'f', 2)
-                       .arg(100 * perFile(t.checksMs, t) / base, 0, 'f', 1);
+            out << "   checks " << share(perFile(t.checksMs, t));
         out << "\n";
     }
     out << QStringLiteral("  cells counted per file: %1; the percentages are of the same route "
-                          "without count or checks\n")
-               .arg(double(totals[1].cells) / std::max(1, totals[1].files), 0, 'f', 1);
+                          "without count or checks; the window's file adds its pause of %2 s\n")
+               .arg(double(totals[1].cells) / std::max(1, totals[1].files), 0, 'f', 1)
+               .arg(WindowPauseMs / 1000, 0, 'f', 0);
     if (failures > 0)
         out << QStringLiteral("  files left out because the office died: %1\n").arg(failures);
     out.flush();
