@@ -1,5 +1,6 @@
 // tessaline-batch with several offices, lists of files, shards, the report
 // and the quieter output, on the recording fake office.
+#include "BatchArgumentFailure.h"
 #include "FakeOfficeBridge.h"
 #include "QtPrinters.h"
 #include "core/Failure.h"
@@ -23,15 +24,6 @@ namespace {
 
 // What a file of the fake office's empty documents tells of its cells.
 const QString unchanged = QStringLiteral(": no cells changed");
-
-QString failureOf(const QStringList& arguments) {
-    try {
-        parseBatchArguments(arguments);
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return "<accepted>";
-}
 
 struct ParallelBatch : ::testing::Test {
     QTemporaryDir root;
@@ -66,6 +58,21 @@ struct ParallelBatch : ::testing::Test {
             return &office == &single ? 999 : -1;
         };
     }
+    // Two workers are in the middle of a file at once before either goes on:
+    // each waits in the pause after its load until the other has come too.
+    void meetInThePause() {
+        arrived = 0;
+        environment.wait = [this](double) {
+            std::unique_lock lock(gateMutex);
+            if (++arrived == 2)
+                gateOpened.notify_all();
+            gateOpened.wait(lock, [this] { return arrived >= 2; });
+        };
+    }
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    int arrived = 0;
+
     QString path(const QString& relative) { return root.filePath(relative); }
     QString input(const QString& relative, const QByteArray& content = "input") {
         const QString file = path(relative);
@@ -230,17 +237,7 @@ TEST_F(ParallelBatch, AWorkerWhoseOfficeDiesProcessesItsFileAgainWhileTheOtherGo
         if (made == 1)
             office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
     };
-    // Both workers are in the middle of a file at once before either goes on
-    // (the pause after each load is where they meet).
-    std::mutex gateMutex;
-    std::condition_variable gateOpened;
-    int arrived = 0;
-    environment.wait = [&](double) {
-        std::unique_lock lock(gateMutex);
-        if (++arrived == 2)
-            gateOpened.notify_all();
-        gateOpened.wait(lock, [&] { return arrived >= 2; });
-    };
+    meetInThePause();
     EXPECT_EQ(run(files + QStringList{"--jobs", "2", "--verbose", "--pause", "0.01"}),
               BatchAllDone);
 
@@ -267,17 +264,7 @@ TEST_F(ParallelBatch, EveryWorkerHonoursTheDryRunTheMatchingOptionsAndTheKeptFor
     QStringList files;
     for (int i = 1; i <= 4; ++i)
         files << input(QStringLiteral("in/f%1.xlsx").arg(i));
-    // Both workers are in the middle of a file at once before either goes on
-    // (the pause after each load is where they meet).
-    std::mutex gateMutex;
-    std::condition_variable gateOpened;
-    int arrived = 0;
-    environment.wait = [&](double) {
-        std::unique_lock lock(gateMutex);
-        if (++arrived == 2)
-            gateOpened.notify_all();
-        gateOpened.wait(lock, [&] { return arrived >= 2; });
-    };
+    meetInThePause();
     const auto calls = [&](const QString& name) {
         QList<FakeOfficeBridge::Call> all;
         for (const auto& office : offices)
@@ -298,7 +285,7 @@ TEST_F(ParallelBatch, EveryWorkerHonoursTheDryRunTheMatchingOptionsAndTheKeptFor
     EXPECT_TRUE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     offices.clear();
-    arrived = 0;
+    meetInThePause();
     run(files + QStringList{"--jobs", "2", "--pause", "0.01", "--format", "keep"});
     ASSERT_EQ(calls("storeToURL").size(), 4);
     for (const auto& store : calls("storeToURL"))

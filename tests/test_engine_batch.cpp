@@ -1,3 +1,4 @@
+#include "BatchArgumentFailure.h"
 #include "FakeOfficeBridge.h"
 #include "QtPrinters.h"
 #include "core/Failure.h"
@@ -28,15 +29,6 @@ void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(content);
-}
-
-QString failureOf(const QStringList& arguments) {
-    try {
-        parseBatchArguments(arguments);
-    } catch (const Failure& failure) {
-        return failure.description();
-    }
-    return "<accepted>";
 }
 
 struct Batch : ::testing::Test {
