@@ -22,6 +22,25 @@ inline QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
+// Writes a flat OpenDocument spreadsheet (.fods) whose spreadsheet element
+// holds `body`; formulas may use the OpenFormula namespace "of".
+inline void writeFlatDocument(const QString& path, const QString& body) {
+    const QString xml =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+            "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body>"
+            "</office:document>\n")
+            .arg(body);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(xml.toUtf8());
+}
+
 // Writes a spreadsheet in flat OpenDocument XML (.fods): one sheet per entry,
 // named Sheet1, Sheet2, ..., each holding its texts in column A.
 inline void writeFlatSpreadsheet(const QString& path, const QList<QStringList>& sheets) {
@@ -37,19 +56,7 @@ inline void writeFlatSpreadsheet(const QString& path, const QList<QStringList>& 
                               .arg(text.toHtmlEscaped());
         body += QStringLiteral("</table:table>");
     }
-    const QString xml =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
-            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
-            "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body>"
-            "</office:document>\n")
-            .arg(body);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(xml.toUtf8());
+    writeFlatDocument(path, body);
 }
 
 inline PropertyList hiddenLoad() {

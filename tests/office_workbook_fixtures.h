@@ -3,7 +3,8 @@
 // flat OpenDocument XML: several sheets, formulas, named ranges, a protected
 // sheet, rows hidden by a filter.
 
-#include <QFile>
+#include "office_bridge_fixtures.h"
+
 #include <QList>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -88,20 +89,7 @@ inline void writeFlatWorkbook(const QString& path, const QList<FlatSheet>& sheet
     }
     if (!filters.isEmpty())
         body += QStringLiteral("<table:database-ranges>%1</table:database-ranges>").arg(filters);
-    const QString xml =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-            "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" office:version=\"1.2\" "
-            "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
-            "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body>"
-            "</office:document>\n")
-            .arg(body);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(xml.toUtf8());
+    writeFlatDocument(path, body);
 }
 
 // Four sheets: plain texts on "Apple Sheet"; formulas on "Data", one naming

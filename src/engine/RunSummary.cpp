@@ -49,6 +49,18 @@ QString skippedText(const QList<SkippedSet>& skipped) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
+// A paragraph of the closing message: its heading, then one line per entry;
+// nothing when there are no entries. `many` takes the number of entries for
+// its %1.
+void appendParagraph(QString& text, const QStringList& entries, const QString& one,
+                     const QString& many) {
+    if (entries.isEmpty())
+        return;
+    text += QStringLiteral("\r\n\r\n") + (entries.size() == 1 ? one : many.arg(entries.size()));
+    for (const QString& entry : entries)
+        text += QStringLiteral("\r\n") + entry;
+}
+
 } // namespace
 
 QString doneMessage(const QList<FileOutcome>& outcomes) {
@@ -84,51 +96,29 @@ QString doneMessage(const QList<FileOutcome>& outcomes) {
         if (outcome.hasWarnings())
             warned << QDir::toNativeSeparators(outcome.path) + QStringLiteral(": ") +
                           WarningSummary(outcome);
-    if (!warned.isEmpty()) {
-        text +=
-            warned.size() == 1
-                ? QStringLiteral("\r\n\r\n1 file was stored with warnings:")
-                : QStringLiteral("\r\n\r\n%1 files were stored with warnings:").arg(warned.size());
-        for (const QString& line : warned)
-            text += QStringLiteral("\r\n") + line;
-    }
-    if (!replaced.isEmpty()) {
-        text += replaced.size() == 1
-                    ? QStringLiteral("\r\n\r\n1 listed file was in the output folder and was "
-                                     "replaced by its processed copy:")
-                    : QStringLiteral("\r\n\r\n%1 listed files were in the output folder and were "
-                                     "replaced by their processed copies:")
-                          .arg(replaced.size());
-        for (const QString& path : replaced)
-            text += QStringLiteral("\r\n") + path;
-    }
+    appendParagraph(text, warned, QStringLiteral("1 file was stored with warnings:"),
+                    QStringLiteral("%1 files were stored with warnings:"));
+    appendParagraph(text, replaced,
+                    QStringLiteral("1 listed file was in the output folder and was replaced by "
+                                   "its processed copy:"),
+                    QStringLiteral("%1 listed files were in the output folder and were replaced "
+                                   "by their processed copies:"));
     if (const QString skipped = skippedText(skippedSetsOf(outcomes)); !skipped.isEmpty())
         text += QStringLiteral("\r\n\r\n") + skipped;
-    if (!retried.isEmpty()) {
-        const QString how = retriedByDocument
-                                ? QStringLiteral(" through the document's own replace-all")
-                                : QString();
-        text += retried.size() == 1
-                    ? QStringLiteral("\r\n\r\nLibreOffice stopped working during 1 file, which "
-                                     "was processed again with a fresh LibreOffice%1:")
-                          .arg(how)
-                    : QStringLiteral("\r\n\r\nLibreOffice stopped working during %1 files, which "
-                                     "were processed again with a fresh LibreOffice%2:")
-                          .arg(retried.size())
-                          .arg(how);
-        for (const QString& path : retried)
-            text += QStringLiteral("\r\n") + path;
-    }
-    if (!keptAfterDeath.isEmpty()) {
-        text += keptAfterDeath.size() == 1
-                    ? QStringLiteral("\r\n\r\nLibreOffice stopped working after 1 file was "
-                                     "stored; the stored copy was kept:")
-                    : QStringLiteral("\r\n\r\nLibreOffice stopped working after %1 files were "
-                                     "stored; the stored copies were kept:")
-                          .arg(keptAfterDeath.size());
-        for (const QString& path : keptAfterDeath)
-            text += QStringLiteral("\r\n") + path;
-    }
+    const QString how =
+        retriedByDocument ? QStringLiteral(" through the document's own replace-all") : QString();
+    appendParagraph(text, retried,
+                    QStringLiteral("LibreOffice stopped working during 1 file, which was "
+                                   "processed again with a fresh LibreOffice%1:")
+                        .arg(how),
+                    QStringLiteral("LibreOffice stopped working during %1 files, which were "
+                                   "processed again with a fresh LibreOffice") +
+                        how + u':');
+    appendParagraph(text, keptAfterDeath,
+                    QStringLiteral("LibreOffice stopped working after 1 file was stored; the "
+                                   "stored copy was kept:"),
+                    QStringLiteral("LibreOffice stopped working after %1 files were stored; the "
+                                   "stored copies were kept:"));
     return text;
 }
 
