@@ -37,10 +37,13 @@ QString CellName(std::int32_t column, std::int32_t row) {
 QList<CellAddress> NewCells(const QList<CellBlock>& before, const QList<CellBlock>& after,
                             int limit, qint64* total) {
     qint64 count = 0;
+    std::map<std::int32_t, qint64> newOnSheet;
     for (const CellBlock& block : after) {
-        count += cellsOf(block);
+        qint64 cells = cellsOf(block);
         for (const CellBlock& old : before)
-            count -= overlap(block, old);
+            cells -= overlap(block, old);
+        newOnSheet[block.sheet] += cells;
+        count += cells;
     }
     if (total)
         *total = count;
@@ -48,10 +51,12 @@ QList<CellAddress> NewCells(const QList<CellBlock>& before, const QList<CellBloc
     QList<CellAddress> listed;
     if (count == 0)
         return listed;
-    // Sheet by sheet, row by row: the new cells in reading order.
+    // Sheet by sheet, row by row: the new cells in reading order. A sheet
+    // with old errors only is not walked.
     std::map<std::int32_t, QList<CellBlock>> bySheet;
     for (const CellBlock& block : after)
-        bySheet[block.sheet].append(block);
+        if (newOnSheet[block.sheet] > 0)
+            bySheet[block.sheet].append(block);
     for (const auto& [sheet, blocks] : bySheet) {
         std::int32_t row = blocks.first().firstRow;
         for (const CellBlock& block : blocks)
