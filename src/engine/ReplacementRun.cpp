@@ -171,8 +171,6 @@ bool ReplacementRun::check(int label, const std::function<bool()>& condition) {
 }
 
 QList<FileOutcome> ReplacementRun::run() {
-    if (!guard_)
-        guard_ = std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
     QList<FileOutcome> outcomes;
     int total = 0;
     step(110, [&] { total = inputs_.fileCount(); });
