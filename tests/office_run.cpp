@@ -2,6 +2,7 @@
 // case, bad files, awkward paths, and an office that dies under the run.
 #include "ProcessProbe.h"
 #include "QtPrinters.h"
+#include "RunWait.h"
 #include "TestContext.h"
 #include "office_bridge_fixtures.h"
 #include "office_workbook_fixtures.h"
@@ -10,9 +11,9 @@
 #include "core/Procedure.h"
 #include "core/TerminationSignals.h"
 #include "engine/BatchCommand.h"
+#include "engine/ReplaceJob.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunCounts.h"
-#include "engine/RunInputs.h"
 #include "gui/Form1.h"
 #include "office/uno/LibreOfficeBridge.h"
 #include "sets/SetsList.h"
@@ -102,7 +103,7 @@ struct RealRun : ::testing::Test {
         EXPECT_TRUE(QFile::copy(QStringLiteral(TESSALINE_TEST_DATA) + "/" + name, path));
         return path;
     }
-    void click() { form->PushButton7->click(); }
+    void click() { tess::test::startAndWaitForRun(*form); }
 };
 
 } // namespace
@@ -204,8 +205,8 @@ TEST_F(RealRun, ACorruptAndAPasswordProtectedFileFailClearlyWhileTheOthersGoThro
         (QStringList{
             errorReportText(locked + ": The file is protected by a password.", runId, 120),
             errorReportText(broken + ": The file is damaged or is not a spreadsheet.", runId, 120),
-            "Done.\r\n\r\n2 of 3 files failed:\r\n" + locked + "\r\n" + broken +
-                "\r\n\r\n6 cells changed in 1 file."}));
+            "Finished: 2 of 3 files failed.\r\n\r\nThe files that failed:\r\n" + locked + "\r\n" +
+                broken + "\r\n\r\n6 cells changed in 1 file."}));
     EXPECT_EQ(entries(out), (QStringList{"broken.ods", "good.ods"}));
     EXPECT_EQ(sheetTexts(out + "/good.ods")[1], (QStringList{"pear tree", "Pinepear"}));
     QFile kept(out + "/broken.ods");
@@ -294,8 +295,8 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
         t.dialogs.messageTexts(),
         (QStringList{errorReportText(other + ": would overwrite the result of " + ods, runId, 226),
                      errorReportText(xlsx + ": would overwrite the result of " + ods, runId, 226),
-                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + other + "\r\n" + xlsx +
-                         "\r\n\r\n6 cells changed in 1 file."}));
+                     "Finished: 2 of 3 files failed.\r\n\r\nThe files that failed:\r\n" + other +
+                         "\r\n" + xlsx + "\r\n\r\n6 cells changed in 1 file."}));
     EXPECT_EQ(entries(out), QStringList{"a.ods"});
     EXPECT_EQ(sheetTexts(out + "/a.ods"), replaced);
 
@@ -314,7 +315,8 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
         t.dialogs.messageTexts(),
         (QStringList{errorReportText(xlsx + ": would overwrite the listed file " + ods, runId, 226),
                      errorReportText(other + ": would overwrite the result of " + ods, runId, 226),
-                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + other +
+                     "Finished: 2 of 3 files failed.\r\n\r\nThe files that failed:\r\n" + xlsx +
+                         "\r\n" + other +
                          "\r\n\r\n6 cells changed in 1 file.\r\n\r\n1 listed file was in the "
                          "output folder and was replaced by its "
                          "processed copy:\r\n" +
@@ -429,10 +431,10 @@ TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
     form->context().waitSeconds = [&](double) {
         profile = office->officeProfilePath();
         pid = office->officeProcessId();
-        form->close();
+        tess::test::onWindowThread(form.get(), [&] { form->close(); });
     };
 
-    form->PushButton7->click();
+    tess::test::startAndWaitForRun(*form);
 
     // The file at hand is finished, the next one is not begun, and no
     // message is shown to a closed window.
@@ -450,26 +452,23 @@ TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
 namespace {
 
 // A run over fixed files whose office is killed after every file.
-struct KillingBetweenFiles : RunInputs, RunObserver {
+struct KillingBetweenFiles : RunObserver {
     QStringList files;
     QString out;
     LibreOfficeBridge* office = nullptr;
     QStringList failures;
 
-    int fileCount() override { return int(files.size()); }
-    QString filePath(int position) override { return files.at(position - 1); }
-    QString outputFolder() override { return out; }
-    int selectedTab() override { return 0; }
-    QString singleFind() override { return "apple"; }
-    QString singleReplace() override { return "pear"; }
-    int setCount() override { return 0; }
-    QString setFind(int) override { return {}; }
-    QString setReplace(int) override { return {}; }
-    bool matchCase() override { return false; }
-
-    void stepFailed(int label, std::exception_ptr error) override {
-        failures << QString::number(label) + ": " + describeException(error);
+    ReplaceJob job(ReplaceRoute route = ReplaceRoute::Dispatch) const {
+        ReplaceJob job;
+        job.files = files;
+        job.sets = {{"apple", "pear"}};
+        job.outputFolder = out;
+        job.firstRoute = route;
+        job.retryRoute = ReplaceRoute::Document;
+        return job;
     }
+
+    void stepFailed(const StepFailure& failure) override { failures << failure.description; }
     void fileDone(int done, int total, const FileOutcome&) override {
         if (done < total && office)
             killOffice(*office);
@@ -485,7 +484,7 @@ TEST_F(RealRun, AnOfficeKilledBetweenTwoFilesDoesNotStopTheRun) {
     setup.out = folder("out");
     setup.office = office;
     const int startsBefore = office->officeStarts();
-    ReplacementRun run(office, setup, setup);
+    ReplacementRun run(office, setup.job(), setup);
 
     const QList<FileOutcome> outcomes = run.run();
 
@@ -562,8 +561,7 @@ TEST(DocumentRoute, AnOfficeKilledAfterTheStoreCostsNothing) {
     }
     setup.out = root.filePath("out");
     QDir().mkpath(setup.out);
-    ReplacementRun run(&office, setup, setup);
-    run.setRoutes(ReplaceRoute::Document, ReplaceRoute::Document);
+    ReplacementRun run(&office, setup.job(ReplaceRoute::Document), setup);
 
     const QList<FileOutcome> outcomes = run.run();
 

@@ -46,7 +46,7 @@ TEST(RunCounts, AFilesLineTellsItsCellsBySheetAndBySet) {
 TEST(RunCounts, TheClosingTableSumsEverySetOverTheFilesThatWentThrough) {
     FileOutcome failed = file({apples});
     failed.written = false;
-    failed.failures.append({234, "disk full"});
+    failed.failures.append({RunStep::Store, "disk full"});
     const QList<SetTotal> totals =
         SetTotals({file({apples, plums, nothing}), file({apples, nothing}), failed});
     EXPECT_EQ(totals, (QList<SetTotal>{
@@ -94,7 +94,7 @@ TEST(RunCounts, WarningLinesListTheBrokenFormulasAndWhatStillMatches) {
                            "not checked: the cells could not be counted: LibreOffice refused"}));
 
     // A failed file has no warnings: its failure says enough.
-    outcome.failures.append({120, "broken"});
+    outcome.failures.append({RunStep::Load, "broken"});
     EXPECT_FALSE(outcome.hasWarnings());
     EXPECT_FALSE(file({apples}).hasWarnings());
 }

@@ -1,19 +1,23 @@
 #include "FakeOfficeBridge.h"
 #include "ReportLabels.h"
+#include "RunWait.h"
 #include "TestContext.h"
 #include "core/ErrorReport.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
 #include "engine/OutputFiles.h"
 #include "engine/ReplacementRun.h"
-#include "engine/RunInputs.h"
-#include "engine/RunSummary.h"
+#include "gui/ClosingMessage.h"
+#include "gui/FileListView.h"
 #include "gui/Form1.h"
+#include "gui/WindowRun.h"
 #include "sets/SetsList.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -79,6 +83,8 @@ struct Run : ::testing::Test {
         QDir().mkpath(out);
         form = std::make_unique<Form1>(t.context(&office));
         form->Text3->setText(out);
+        // Something to replace, unless a test says otherwise.
+        form->Text1->setPlainText("a");
     }
 
     QString addInput(const QString& name, const QString& folder = QString()) {
@@ -94,7 +100,11 @@ struct Run : ::testing::Test {
         form->Text1->setPlainText(find);
         form->Text2->setPlainText(replace);
     }
-    void click() { form->PushButton7->click(); }
+    void click() { tess::test::startAndWaitForRun(*form); }
+    // Runs on the window's thread, from the office thread's pause.
+    void onWindow(const std::function<void()>& action) {
+        tess::test::onWindowThread(form.get(), action);
+    }
 
     // Every name in a folder, hidden ones included.
     static QStringList entries(const QString& folder) {
@@ -224,20 +234,43 @@ TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
     EXPECT_EQ(read(out + "/a.ods"), stored(first, {"hi -> hello", "peter -> pete"}));
 }
 
-TEST_F(Run, SecondTabWithAnEmptySetsListStillStoresEveryFile) {
+TEST_F(Run, NothingToReplaceIsRefusedBeforeTheFirstFile) {
     addInput("a.sdc");
-    form->TabControl1->setCurrentIndex(1);
-    t.dialogs.expectMessage();
+    QFile earlier(out + "/a.ods");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier output");
+    earlier.close();
+    struct Case {
+        int tab;
+        QList<std::pair<QString, QString>> sets;
+        QString find;
+        QString message;
+    };
+    const Case cases[] = {
+        {1, {}, "a", "Nothing to replace: the sets list is empty."},
+        {1, {{"", "z"}, {"", ""}}, "a", "Nothing to replace: every set's find text is empty."},
+        {0, {{"x", "y"}}, "", "Nothing to replace: Find what is empty."},
+    };
+    for (const Case& c : cases) {
+        form->setsList().clear();
+        for (const auto& [find, replace] : c.sets)
+            form->setsList().append(find, replace);
+        setSingle(c.find, "z");
+        form->TabControl1->setCurrentIndex(c.tab);
+        t.dialogs.clear();
+        t.dialogs.expectMessage();
 
-    click();
+        click();
 
-    EXPECT_EQ(office.callsNamed("executeDispatch").size(), 0);
-    EXPECT_EQ(office.callsNamed("storeToURL").size(), 1);
-    EXPECT_EQ(entries(out), QStringList{"a.ods"});
-    EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
+        EXPECT_EQ(t.dialogs.messageTexts(), QStringList{c.message});
+        EXPECT_FALSE(form->IsRunning);
+        EXPECT_TRUE(form->TabControl1->isEnabled());
+    }
+    EXPECT_TRUE(office.calls().isEmpty());
+    EXPECT_EQ(read(out + "/a.ods"), "earlier output");
 }
 
-TEST_F(Run, FirstTabIgnoresTheSetsListAndNeverSendsAnEmptyFindText) {
+TEST_F(Run, FirstTabIgnoresTheSetsList) {
     const QString input = addInput("a.ods");
     form->setsList().append("x", "y");
     setSingle("b", "");
@@ -245,20 +278,7 @@ TEST_F(Run, FirstTabIgnoresTheSetsListAndNeverSendsAnEmptyFindText) {
     click();
     ASSERT_EQ(office.callsNamed("executeDispatch").size(), 1);
     EXPECT_EQ(office.callsNamed("executeDispatch")[0].properties, expectedSearch("b", "", 1280));
-
-    // An empty find text would fill every empty cell: the file is stored
-    // unchanged and the closing message says why.
-    office.clearCalls();
-    setSingle("", "z");
-    t.dialogs.clear();
-    t.dialogs.expectMessage();
-    click();
-    EXPECT_EQ(office.callsNamed("executeDispatch").size(), 0);
-    EXPECT_EQ(read(out + "/a.ods"), stored(input, {}));
-    EXPECT_EQ(t.dialogs.messageTexts(),
-              QStringList{"Done.\r\n\r\n0 cells changed in 0 files.\r\n\r\nThe find/replace pair "
-                          "was skipped because its find text "
-                          "is empty."});
+    EXPECT_EQ(read(out + "/a.ods"), stored(input, {"b -> "}));
 }
 
 TEST_F(Run, RefusesAnEmptyListFirstThenAMissingFolder) {
@@ -304,24 +324,19 @@ TEST_F(Run, ASecondClickDuringARunDoesNothing) {
     addInput("b.ods");
     setSingle("a", "z");
     int nestedClicks = 0;
-    t.waits.clear();
-    // From the pause...
-    form->context().waitSeconds = [&](double) {
-        const qsizetype before = office.calls().size();
+    // While a file is under way...
+    QObject::connect(&form->windowRun(), &WindowRun::fileStarted, form.get(), [&] {
         EXPECT_EQ(form->pointer().value(), MousePointer::Busy);
         EXPECT_TRUE(form->IsRunning);
-        click();
+        form->PushButton7->click();
         ++nestedClicks;
-        EXPECT_EQ(office.calls().size(), before);
-    };
+    });
     // ...and from inside an error report.
     office.failCall("storeToURL", 1);
     t.dialogs
         .expectMessage([&] {
-            const qsizetype before = office.calls().size();
-            click();
+            form->PushButton7->click();
             ++nestedClicks;
-            EXPECT_EQ(office.calls().size(), before);
         })
         .expectMessage();
 
@@ -335,7 +350,6 @@ TEST_F(Run, ASecondClickDuringARunDoesNothing) {
     // The guard is down again afterwards.
     office.clearCalls();
     t.dialogs.expectMessage();
-    form->context().waitSeconds = [](double) {};
     click();
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
 }
@@ -368,6 +382,7 @@ TEST_F(Run, AFailingCallIsReportedOnceNamingTheFileAndWhatNeedsItIsSkipped) {
         FakeOfficeBridge fresh;
         form = std::make_unique<Form1>(t.context(&fresh));
         form->Text3->setText(out);
+        form->Text1->setPlainText("a");
         QDir(out).removeRecursively();
         QDir().mkpath(out);
         const QString input = addInput("a.ods");
@@ -382,7 +397,8 @@ TEST_F(Run, AFailingCallIsReportedOnceNamingTheFileAndWhatNeedsItIsSkipped) {
 
         EXPECT_EQ(t.dialogs.messageTexts(),
                   (QStringList{report(input + ": scripted failure", c.label),
-                               "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges}));
+                               "Finished: 1 of 1 file failed.\r\n\r\nThe file that failed:\r\n" +
+                                   input + NoChanges}));
         const QStringList names = fresh.callNames();
         qsizetype failing = -1;
         for (int n = 0; n < c.nth; ++n)
@@ -418,19 +434,20 @@ TEST_F(Run, EachRealFailureIsReportedOnce) {
 
     click();
 
-    EXPECT_EQ(t.dialogs.messageTexts(),
-              (QStringList{report(missing + ": the file does not exist", 120),
-                           report(empty + ": the file is empty", 120),
-                           report(unstored + ": LibreOffice could not store the document as " +
-                                      out + "/unstored.ods: the file could not be written.",
-                                  234),
-                           report(retried + ": the retry's failure", 234),
-                           "Done.\r\n\r\n4 of 5 files failed:\r\n" + missing + "\r\n" + empty +
-                               "\r\n" + unstored + "\r\n" + retried + NoChanges +
-                               "\r\n\r\nLibreOffice stopped working during 1 file, which was "
-                               "processed again with a fresh LibreOffice through the document's "
-                               "own replace-all:\r\n" +
-                               retried}));
+    EXPECT_EQ(
+        t.dialogs.messageTexts(),
+        (QStringList{report(missing + ": the file does not exist", 120),
+                     report(empty + ": the file is empty", 120),
+                     report(unstored + ": LibreOffice could not store the document as " + out +
+                                "/unstored.ods: the file could not be written.",
+                            234),
+                     report(retried + ": the retry's failure", 234),
+                     "Finished: 4 of 5 files failed.\r\n\r\nThe files that failed:\r\n" + missing +
+                         "\r\n" + empty + "\r\n" + unstored + "\r\n" + retried + NoChanges +
+                         "\r\n\r\nLibreOffice stopped working during 1 file, which was "
+                         "processed again with a fresh LibreOffice through the document's "
+                         "own replace-all:\r\n" +
+                         retried}));
     // Neither the missing nor the empty file reached the office.
     QStringList loaded;
     for (const auto& call : office.callsNamed("loadComponentFromURL"))
@@ -461,7 +478,8 @@ TEST_F(Run, AnOutputFolderThatCannotTakeTheCopyIsOneReport) {
                                     "temporary file could be created in " +
                                     gone + ": "))
         << texts[0].toStdString();
-    EXPECT_EQ(texts[1], "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges);
+    EXPECT_EQ(texts[1],
+              "Finished: 1 of 1 file failed.\r\n\r\nThe file that failed:\r\n" + input + NoChanges);
     EXPECT_EQ(office.callNames().mid(6),
               (QStringList{"queryFormulaErrorCells", "findAll", "executeDispatch", "findAll",
                            "close"})); // no store
@@ -480,7 +498,8 @@ TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
               (QStringList{report(input + ": The office suite is not available: no office "
                                           "bridge was set up.",
                                   116),
-                           "Done.\r\n\r\n1 of 1 file failed:\r\n" + input + NoChanges}));
+                           "Finished: 1 of 1 file failed.\r\n\r\nThe file that failed:\r\n" +
+                               input + NoChanges}));
     EXPECT_EQ(entries(out), QStringList{});
 }
 
@@ -497,6 +516,7 @@ TEST_F(Run, AFailedLoadOrStoreKeepsTheExistingOutputAndLeavesNoTemporaryFile) {
         FakeOfficeBridge fresh;
         form = std::make_unique<Form1>(t.context(&fresh));
         form->Text3->setText(out);
+        form->Text1->setPlainText("a");
         addInput("Prices.sxc");
         QFile::remove(out + "/Prices.ods");
         QFile old(out + "/Prices.ods");
@@ -567,7 +587,8 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
 
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(samePrices + ": would overwrite the result of " + prices, 226),
-                           "Done.\r\n\r\n1 of 4 files failed:\r\n" + samePrices + NoChanges}));
+                           "Finished: 1 of 4 files failed.\r\n\r\nThe file that failed:\r\n" +
+                               samePrices + NoChanges}));
     EXPECT_EQ(entries(outSxw), (QStringList{"NoExtension.ods", "Prices.ods", "sxw ods.sxc.ods"}));
     EXPECT_EQ(read(outSxw + "/Prices.ods"), stored(prices, {"a -> z"}));
     const auto stores = office.callsNamed("storeToURL");
@@ -583,25 +604,21 @@ TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     const QString later = addInput("d.xlsx");
     const QString appended = in + "/d.ods";
     QFile(later).copy(appended);
-    // The list is read as it is when each file is reached.
-    form->context().waitSeconds = [&](double) {
-        if (form->fileList().count() == 3)
-            form->fileList().append(appended);
-    };
+    form->fileList().append(appended);
     t.dialogs.expectMessage().expectMessage().expectMessage();
 
     click();
 
-    EXPECT_EQ(
-        t.dialogs.messageTexts(),
-        (QStringList{report(xlsx + ": would overwrite the listed file " + ods, 226),
-                     report(later + ": would overwrite the listed file " + appended, 226),
-                     "Done.\r\n\r\n2 of 3 files failed:\r\n" + xlsx + "\r\n" + later + NoChanges +
-                         "\r\n\r\n1 listed file was in the output folder and was "
-                         "replaced by its processed copy:\r\n" +
-                         ods}));
+    EXPECT_EQ(t.dialogs.messageTexts(),
+              (QStringList{report(xlsx + ": would overwrite the listed file " + ods, 226),
+                           report(later + ": would overwrite the listed file " + appended, 226),
+                           "Finished: 2 of 4 files failed.\r\n\r\nThe files that failed:\r\n" +
+                               xlsx + "\r\n" + later + NoChanges +
+                               "\r\n\r\n2 listed files were in the output folder and were "
+                               "replaced by their processed copies:\r\n" +
+                               ods + "\r\n" + appended}));
     EXPECT_EQ(read(ods), stored(ods, {"a -> z"}));
-    EXPECT_EQ(read(appended), "input d.xlsx");
+    EXPECT_EQ(read(appended), stored(appended, {"a -> z"}));
     EXPECT_EQ(read(xlsx), "input a.xlsx");
 
     // The other order: the .ods is replaced first, and the copy of the .xlsx
@@ -615,7 +632,8 @@ TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     click();
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(xlsx + ": would overwrite the result of " + ods, 226),
-                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + xlsx + NoChanges +
+                           "Finished: 1 of 2 files failed.\r\n\r\nThe file that failed:\r\n" +
+                               xlsx + NoChanges +
                                "\r\n\r\n1 listed file was in the output folder and was "
                                "replaced by its processed copy:\r\n" +
                                ods}));
@@ -709,7 +727,8 @@ TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
     // would only find the office gone.
     EXPECT_EQ(t.dialogs.messageTexts(),
               (QStringList{report(first + ": The office died.", 172),
-                           "Done.\r\n\r\n1 of 2 files failed:\r\n" + first + NoChanges +
+                           "Finished: 1 of 2 files failed.\r\n\r\nThe file that failed:\r\n" +
+                               first + NoChanges +
                                "\r\n\r\nLibreOffice stopped working during 1 file, which was "
                                "processed again with a fresh LibreOffice through the document's "
                                "own replace-all:\r\n" +
@@ -719,72 +738,115 @@ TEST_F(Run, AnOfficeThatDiesTwiceOnOneFileIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods"}));
 }
 
-TEST_F(Run, ControlsAreReadWhenNeededAndTheProgressBarFollowsTheFiles) {
+TEST_F(Run, TheJobIsTakenAtStartAndTheWindowFollowsItsFiles) {
     addInput("a.ods");
     addInput("b.ods");
     addInput("c.ods");
     setSingle("a", "z");
+    form->setsList().append("x", "y");
     const QString out2 = root.filePath("out2");
     QDir().mkpath(out2);
+    QStringList told;
+    WindowRun& run = form->windowRun();
+    QObject::connect(&run, &WindowRun::started, form.get(),
+                     [&](int total) { told << QString("started %1").arg(total); });
+    QObject::connect(&run, &WindowRun::fileStarted, form.get(),
+                     [&](int position, int total, const QString& path) {
+                         told << QString("file %1 of %2: %3")
+                                     .arg(position)
+                                     .arg(total)
+                                     .arg(QFileInfo(path).fileName());
+                     });
+    QObject::connect(&run, &WindowRun::fileDone, form.get(), [&](int done, int total) {
+        told << QString("done %1 of %2").arg(done).arg(total);
+    });
     QList<int> progress;
+    QStringList status;
+    QList<QWidget*> enabledDuringRun;
     int pause = 0;
     form->context().waitSeconds = [&](double) {
-        progress << form->ProgressBar1->value();
-        if (++pause == 2) {
-            // Changes during the pause apply from this file on.
+        onWindow([&] {
+            progress << form->ProgressBar1->value();
+            status << form->StatusLine->text();
+            if (++pause != 2)
+                return;
+            for (QWidget* control : std::initializer_list<QWidget*>{
+                     form->ListView1, form->PushButton1, form->PushButton3, form->PushButton4,
+                     form->PushButton6, form->Text1, form->Text2, form->Combo1, form->PushButton33,
+                     form->PushButton10, form->PushButton9, form->PushButton44, form->PushButton5,
+                     form->TabControl1, form->Check4, form->Text3, form->PushButton8})
+                if (control->isEnabled())
+                    enabledDuringRun << control;
+            // Whatever changes during the run does not change it.
             form->Text3->setText(out2);
             form->Check4->setChecked(true);
             form->Text1->setPlainText("b");
+            form->TabControl1->setCurrentIndex(1);
             form->fileList().append(in + "/appended.ods");
             form->fileList().setItemText(3, in + "/a.ods");
-        }
+        });
     };
     t.dialogs.expectMessage();
 
     click();
 
+    EXPECT_EQ(enabledDuringRun, QList<QWidget*>{});
     EXPECT_EQ(progress, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(status,
+              (QStringList{"File 1 of 3: a.ods", "File 2 of 3: b.ods", "File 3 of 3: c.ods"}));
+    EXPECT_EQ(told,
+              (QStringList{"started 3", "file 1 of 3: a.ods", "done 1 of 3", "file 2 of 3: b.ods",
+                           "done 2 of 3", "file 3 of 3: c.ods", "done 3 of 3"}));
     EXPECT_EQ(form->ProgressBar1->maximum(), 3);
     EXPECT_EQ(form->ProgressBar1->value(), 3);
+    EXPECT_EQ(form->StatusLine->text(), "");
     const auto dispatches = office.callsNamed("executeDispatch");
     ASSERT_EQ(dispatches.size(), 3);
-    EXPECT_EQ(dispatches[0].properties, expectedSearch("a", "z", 1280));
-    EXPECT_EQ(dispatches[1].properties, expectedSearch("b", "z", 1024));
-    EXPECT_EQ(entries(out), QStringList{"a.ods"});
-    EXPECT_EQ(entries(out2), (QStringList{"a.ods", "b.ods"}));
+    for (const auto& dispatch : dispatches)
+        EXPECT_EQ(dispatch.properties, expectedSearch("a", "z", 1280));
+    EXPECT_EQ(entries(out), (QStringList{"a.ods", "b.ods", "c.ods"}));
+    EXPECT_EQ(entries(out2), QStringList{});
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3); // not the appended one
+    // The controls are back once the run ended.
+    EXPECT_TRUE(form->TabControl1->isEnabled() && form->ListView1->isEnabled() &&
+                form->Text3->isEnabled() && form->Check4->isEnabled());
 }
 
 TEST_F(Run, ClosingTheWindowEndsTheRunBeforeTheNextFile) {
     addInput("a.ods");
     addInput("b.ods");
-    form->context().waitSeconds = [&](double) { form->close(); };
+    setSingle("a", "z");
+    form->context().waitSeconds = [&](double) { onWindow([&] { form->close(); }); };
 
     click();
 
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 1);
+    EXPECT_EQ(office.callsNamed("storeToURL").size(), 1); // the file at hand is finished
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
     EXPECT_FALSE(form->IsRunning);
     EXPECT_EQ(form->pointer().value(), MousePointer::Default);
 }
 
-TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
+TEST(ClosingMessage, CountsAndNamesTheFailedFiles) {
     auto outcome = [](const QString& path, bool ok) {
         FileOutcome result;
         result.path = path;
         result.written = ok;
         if (!ok)
-            result.failures.append({120, "broken"});
+            result.failures.append({RunStep::Load, "broken"});
         return result;
     };
-    EXPECT_EQ(doneMessage({outcome("/a.ods", true), outcome("/b.ods", true)}), "Done." + NoChanges);
-    EXPECT_EQ(
-        doneMessage({outcome("/a.ods", true), outcome("/b.ods", false), outcome("/c.ods", false)}),
-        "Done.\r\n\r\n2 of 3 files failed:\r\n/b.ods\r\n/c.ods" + NoChanges);
+    EXPECT_EQ(closingMessage({outcome("/a.ods", true), outcome("/b.ods", true)}),
+              "Done." + NoChanges);
+    EXPECT_EQ(closingMessage(
+                  {outcome("/a.ods", true), outcome("/b.ods", false), outcome("/c.ods", false)}),
+              "Finished: 2 of 3 files failed.\r\n\r\nThe files that failed:\r\n/b.ods\r\n/c.ods" +
+                  NoChanges);
     // A file that was not written counts as failed even without a report.
     FileOutcome unwritten;
     unwritten.path = "/d.ods";
-    EXPECT_EQ(doneMessage({unwritten}), "Done.\r\n\r\n1 of 1 file failed:\r\n/d.ods" + NoChanges);
+    EXPECT_EQ(closingMessage({unwritten}),
+              "Finished: 1 of 1 file failed.\r\n\r\nThe file that failed:\r\n/d.ods" + NoChanges);
 
     // Inputs replaced in place and sets skipped, after the failures.
     FileOutcome inPlace = outcome("/out/e.ods", true);
@@ -793,14 +855,14 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
     FileOutcome alsoInPlace = inPlace;
     alsoInPlace.path = "/out/f.ods";
     alsoInPlace.skippedSets = {{1, 2}, {1, 0}};
-    EXPECT_EQ(doneMessage({unwritten, inPlace, alsoInPlace}),
-              "Done.\r\n\r\n1 of 3 files failed:\r\n/d.ods" + NoChanges +
+    EXPECT_EQ(closingMessage({unwritten, inPlace, alsoInPlace}),
+              "Finished: 1 of 3 files failed.\r\n\r\nThe file that failed:\r\n/d.ods" + NoChanges +
                   "\r\n\r\n2 listed files were in the "
                   "output folder and were replaced by their processed copies:\r\n/out/e.ods\r\n"
                   "/out/f.ods\r\n\r\nSets 1, 3 and 4 were skipped because their find texts are "
                   "empty.");
     inPlace.skippedSets = {{1, 1}};
-    EXPECT_EQ(doneMessage({inPlace}),
+    EXPECT_EQ(closingMessage({inPlace}),
               "Done." + NoChanges +
                   "\r\n\r\n1 listed file was in the output folder and was replaced by its "
                   "processed copy:\r\n/out/e.ods\r\n\r\nSet 2 was skipped because its find text is "
@@ -815,20 +877,20 @@ TEST(RunSummary, DoneMessageCountsAndNamesTheFailedFiles) {
     FileOutcome kept = outcome("/i.ods", true);
     kept.officeDiedAfterStore = true;
     EXPECT_EQ(
-        doneMessage({retried, alsoRetried, kept, kept}),
+        closingMessage({retried, alsoRetried, kept, kept}),
         "Done." + NoChanges +
             "\r\n\r\nLibreOffice stopped working during 2 files, which were processed "
             "again with a fresh LibreOffice through the document's own replace-all:\r\n/g.ods\r\n"
             "/h.ods\r\n\r\nLibreOffice stopped working after 2 files were stored; the stored "
             "copies were kept:\r\n/i.ods\r\n/i.ods");
     alsoRetried.retryRoute = ReplaceRoute::Dispatch;
-    EXPECT_EQ(doneMessage({alsoRetried}),
+    EXPECT_EQ(closingMessage({alsoRetried}),
               "Done." + NoChanges +
                   "\r\n\r\nLibreOffice stopped working during 1 file, which was processed "
                   "again with a fresh LibreOffice:\r\n/h.ods");
 }
 
-TEST(RunSummary, DoneMessageCountsTheChangedCellsAndNamesTheFilesWithWarnings) {
+TEST(ClosingMessage, CountsTheChangedCellsAndNamesTheFilesWithWarnings) {
     auto outcome = [](const QString& path, QList<SetOutcome> sets) {
         FileOutcome result;
         result.path = path;
@@ -847,36 +909,65 @@ TEST(RunSummary, DoneMessageCountsTheChangedCellsAndNamesTheFilesWithWarnings) {
     FileOutcome unchecked = outcome("/unchecked.ods", {one});
     unchecked.uncheckedReasons << "the cells could not be counted: LibreOffice refused";
 
-    EXPECT_EQ(doneMessage({outcome("/a.ods", {many, one}), failed, warned, unchecked}),
-              "Done.\r\n\r\n1 of 4 files failed:\r\n/failed.ods\r\n\r\n"
+    EXPECT_EQ(closingMessage({outcome("/a.ods", {many, one}), failed, warned, unchecked}),
+              "Finished: 1 of 4 files failed.\r\n\r\nThe file that failed:\r\n/failed.ods\r\n\r\n"
               "1,205 cells changed in 2 files.\r\n\r\n"
               "2 files were stored with warnings:\r\n"
               "/warned.ods: 25 formulas give an error, 3 cells still match\r\n"
               "/unchecked.ods: not checked");
-    EXPECT_EQ(doneMessage({outcome("/b.ods", {one})}), "Done.\r\n\r\n1 cell changed in 1 file.");
+    EXPECT_EQ(closingMessage({outcome("/b.ods", {one})}), "Done.\r\n\r\n1 cell changed in 1 file.");
+}
+
+TEST(ClosingMessage, DetailsGiveEveryFileItsStatusCountsReasonAndWarnings) {
+    FileOutcome changed;
+    changed.path = "/a.ods";
+    changed.written = true;
+    changed.sets = {{1, 0, "apple", true, {{"Sheet1", 1200}, {"Sheet2", 3}}, {}},
+                    {1, 1, "plum", true, {{"Sheet1", 1}, {"Sheet2", 0}}, {}}};
+    FileOutcome failed;
+    failed.path = "/failed.ods";
+    failed.failures.append({RunStep::Store, "/out/failed.ods could not be written."});
+    FileOutcome warned;
+    warned.path = "/warned.ods";
+    warned.written = true;
+    warned.sets = {{0, 0, "apple", true, {{"Sheet1", 0}}, {{"Locked", 2, true}}}};
+    warned.brokenFormulas = {{"Data", "A1", "=$'pear sheet'.a1"}};
+    warned.brokenFormulaCount = 1;
+    warned.retried = true;
+    warned.retryReason = "LibreOffice stopped working (signal 6).";
+
+    EXPECT_EQ(closingDetails({changed, failed, warned}),
+              "/a.ods: ok: 1,204 cells changed (Sheet1 1,201, Sheet2 3); by set: 1: 1,203, 2: 1\r\n"
+              "/failed.ods: failed: /out/failed.ods could not be written.\r\n"
+              "/warned.ods: ok with warnings: no cells changed\r\n"
+              "    1 formula gives an error after the replacement:\r\n"
+              "      Data!A1: =$'pear sheet'.a1\r\n"
+              "    2 cells still match \"apple\": Locked 2 (protected sheet)\r\n"
+              "    LibreOffice stopped working during this file, which was processed again with a "
+              "fresh LibreOffice: LibreOffice stopped working (signal 6).");
 }
 
 namespace {
 
-// The sets list of a run, as fixed inputs.
-struct FixedSets : RunInputs, RunObserver {
+// A run over fixed files, with the sets list.
+struct FixedSets : RunObserver {
     QStringList files;
     QString out;
-    QList<std::pair<QString, QString>> sets;
+    QList<FindReplaceSet> sets;
     bool caseMatters = false;
 
-    int fileCount() override { return int(files.size()); }
-    QString filePath(int position) override { return files.at(position - 1); }
-    QString outputFolder() override { return out; }
-    int selectedTab() override { return 1; }
-    QString singleFind() override { return {}; }
-    QString singleReplace() override { return {}; }
-    int setCount() override { return int(sets.size()); }
-    QString setFind(int index) override { return sets.at(index).first; }
-    QString setReplace(int index) override { return sets.at(index).second; }
-    bool matchCase() override { return caseMatters; }
-    void stepFailed(int, std::exception_ptr error) override {
-        ADD_FAILURE() << describeException(error).toStdString();
+    ReplaceJob job(ReplaceRoute route) const {
+        ReplaceJob job;
+        job.files = files;
+        job.outputFolder = out;
+        job.source = SetsSource::SetsList;
+        job.sets = sets;
+        job.matchCase = caseMatters;
+        job.firstRoute = route;
+        return job;
+    }
+    void stepFailed(const StepFailure& failure) override {
+        ADD_FAILURE() << failure.description.toStdString();
     }
 };
 
@@ -900,8 +991,7 @@ TEST(DocumentRoute, EverySetTellsTheCellsItChangedSheetBySheetAsTheCountedDispat
                         {"Second", false, {Cell{0, 0, "apple pie"}}}});
 
     for (const ReplaceRoute route : {ReplaceRoute::Document, ReplaceRoute::Dispatch}) {
-        ReplacementRun run(&office, inputs, inputs);
-        run.setRoutes(route, ReplaceRoute::Document);
+        ReplacementRun run(&office, inputs.job(route), inputs);
         const QList<FileOutcome> outcomes = run.run();
         ASSERT_EQ(outcomes.size(), 1);
         EXPECT_TRUE(outcomes[0].ok());

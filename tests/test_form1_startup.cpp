@@ -5,6 +5,7 @@
 #include "gui/Form1.h"
 #include "gui/Form2.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tess;
@@ -64,6 +67,38 @@ TEST_F(Startup, FirstStartShowsPageZeroAndTheDesktopAndStoresIt) {
     EXPECT_EQ(form->ListView1->columnWidth(0), tw(7000));
     EXPECT_EQ(form->pointer().value(), MousePointer::Default);
     EXPECT_EQ(office.serviceManagerCalls, 1); // the office check reached the suite
+}
+
+TEST_F(Startup, ASlowOfficeStartIsWaitedForAndShown) {
+    // The office answers after 1.5 s, on a thread of its own; meanwhile the
+    // window's thread goes on and shows that the office is starting.
+    Qt::HANDLE officeThread = nullptr;
+    office.beforeServiceManager = [&] {
+        officeThread = QThread::currentThreadId();
+        QThread::msleep(1500);
+    };
+    QStringList seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* splash = qobject_cast<QLabel*>(window);
+                splash && splash->objectName() == "StartingSplash" && splash->isVisible()) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                seen << splash->text() +
+                            (cursor && cursor->shape() == Qt::WaitCursor ? " (busy pointer)" : "");
+            }
+    });
+    look.start(100);
+
+    ASSERT_TRUE(start());
+
+    look.stop();
+    EXPECT_GE(seen.size(), 5);
+    EXPECT_EQ(seen.value(0), "Starting LibreOffice… (busy pointer)");
+    EXPECT_EQ(seen.filter("busy").size(), seen.size());
+    EXPECT_NE(officeThread, QThread::currentThreadId());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(t.dialogs.calls().isEmpty());
 }
 
 TEST_F(Startup, RestoresPageAndOutputFolderAsStored) {
@@ -208,7 +243,8 @@ TEST(ApplicationTitle, DropsTheLastWordAtLeastOnceAndKeepsOneWordWhole) {
 TEST(Form1Layout, ControlsHaveTheirNamesCaptionsAndPlaces) {
     TestContext t;
     Form1 form(t.context());
-    EXPECT_EQ(form.size(), QSize(536, 597));
+    // 8040 by 9255 twips: the status line lies under the progress bar.
+    EXPECT_EQ(form.size(), QSize(536, 617));
     struct Expect {
         const char* name;
         QString caption;

@@ -3,7 +3,6 @@
 #include "QtPrinters.h"
 #include "core/Failure.h"
 #include "engine/ParallelRun.h"
-#include "engine/RunInputs.h"
 #include "engine/WorkQueue.h"
 
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -28,23 +28,6 @@ QList<int> takeAll(WorkQueue& queue) {
     return taken;
 }
 
-struct ListInputs : RunInputs {
-    QStringList files;
-    QString output;
-    int fileCount() override { return int(files.size()); }
-    QString filePath(int position) override { return files.at(position - 1); }
-    QString outputFolder() override { return output; }
-    int selectedTab() override { return 0; }
-    QString singleFind() override { return "a"; }
-    QString singleReplace() override { return "z"; }
-    int setCount() override { return 0; }
-    QString setFind(int) override { return {}; }
-    QString setReplace(int) override { return {}; }
-    bool matchCase() override { return false; }
-    bool stopRequested() override { return stop; }
-    bool stop = false;
-};
-
 struct Recorder : RunObserver {
     Qt::HANDLE thread = QThread::currentThreadId();
     QList<int> finished; // positions, in the order they were told
@@ -53,7 +36,10 @@ struct Recorder : RunObserver {
     bool onOtherThread = false;
     std::function<void(int)> onFileDone;
 
-    void stepFailed(int, std::exception_ptr) override { check(); }
+    std::atomic<bool> stop{false}; // asked on the workers' threads too
+
+    void stepFailed(const StepFailure&) override { check(); }
+    bool stopRequested() override { return stop; }
     void retrying(const FileOutcome&) override {
         check();
         ++retries;
@@ -91,15 +77,19 @@ private:
 
 struct Parallel : ::testing::Test {
     QTemporaryDir root;
-    ListInputs inputs;
+    ReplaceJob job = [] {
+        ReplaceJob job;
+        job.sets = {{"a", "z"}};
+        return job;
+    }();
     Recorder recorder;
     std::mutex officesMutex;
     QList<std::shared_ptr<FakeOfficeBridge>> offices; // in the order they were made
     std::function<void(FakeOfficeBridge&, int)> prepare = [](FakeOfficeBridge&, int) {};
 
     void SetUp() override {
-        inputs.output = root.filePath("out");
-        QDir().mkpath(inputs.output);
+        job.outputFolder = root.filePath("out");
+        QDir().mkpath(job.outputFolder);
     }
     QString addFile(const QString& relative) {
         const QString path = root.filePath("in/" + relative);
@@ -107,7 +97,7 @@ struct Parallel : ::testing::Test {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("input");
-        inputs.files << path;
+        job.files << path;
         return path;
     }
     ParallelRun::OfficeMaker maker() {
@@ -184,8 +174,8 @@ TEST_F(Parallel, EveryFileOnceWithTheFinishedOnesToldOnTheCallingThread) {
     for (int i = 1; i <= 12; ++i)
         addFile(QStringLiteral("f%1.ods").arg(i));
     Gate gate(3);
-    ParallelRun run(3, maker(), inputs, recorder);
-    run.setPause(0, [&](double) { gate.pass(); });
+    ParallelRun run(3, maker(), job, recorder);
+    run.setWait([&](double) { gate.pass(); });
     const QList<FileOutcome> outcomes = run.run();
 
     ASSERT_EQ(outcomes.size(), 12);
@@ -194,9 +184,9 @@ TEST_F(Parallel, EveryFileOnceWithTheFinishedOnesToldOnTheCallingThread) {
         EXPECT_TRUE(outcomes[i].ok()) << outcomes[i].failureReason().toStdString();
         EXPECT_GE(outcomes[i].worker, 1);
         EXPECT_LE(outcomes[i].worker, 3);
-        EXPECT_EQ(stored(outcomes[i].outputPath),
-                  FakeOfficeBridge::storedText(QUrl::fromLocalFile(inputs.files[i]).toString(),
-                                               {"a -> z"}));
+        EXPECT_EQ(
+            stored(outcomes[i].outputPath),
+            FakeOfficeBridge::storedText(QUrl::fromLocalFile(job.files[i]).toString(), {"a -> z"}));
     }
     EXPECT_FALSE(recorder.onOtherThread);
     EXPECT_EQ(recorder.doneCounts, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -223,8 +213,8 @@ TEST_F(Parallel, AFileWhoseOutputAnEarlierFileStillWritesWaitsForIt) {
     addFile("b.ods");
     addFile("c.ods");
     Gate gate(2);
-    ParallelRun run(2, maker(), inputs, recorder);
-    run.setPause(0, [&](double) { gate.pass(); });
+    ParallelRun run(2, maker(), job, recorder);
+    run.setWait([&](double) { gate.pass(); });
     const QList<FileOutcome> outcomes = run.run();
 
     // While x/a.ods was under way the second worker took b.ods, not y/a.ods.
@@ -251,8 +241,8 @@ TEST_F(Parallel, AWorkerWhoseOfficeDiesGoesOnWithAFreshOneWhileTheOtherCarriesOn
             office.failCall("storeToURL", 1, Fault::OfficeDied, "The office died.");
     };
     Gate gate(2);
-    ParallelRun run(2, maker(), inputs, recorder);
-    run.setPause(0, [&](double) { gate.pass(); });
+    ParallelRun run(2, maker(), job, recorder);
+    run.setWait([&](double) { gate.pass(); });
     const QList<FileOutcome> outcomes = run.run();
 
     ASSERT_EQ(outcomes.size(), 6);
@@ -280,7 +270,7 @@ TEST_F(Parallel, AWorkerWhoseOfficeCannotStartLeavesTheFilesToTheOthers) {
         if (made == 2)
             office.failCall("serviceManager", 1, Fault::Failure, "soffice would not start");
     };
-    ParallelRun run(2, maker(), inputs, recorder);
+    ParallelRun run(2, maker(), job, recorder);
     const QList<FileOutcome> outcomes = run.run();
     ASSERT_EQ(outcomes.size(), 4);
     for (const FileOutcome& outcome : outcomes)
@@ -297,7 +287,7 @@ TEST_F(Parallel, NoOfficeAtAllMeansTheRunCannotStart) {
     prepare = [](FakeOfficeBridge& office, int) {
         office.failCall("serviceManager", 1, Fault::Failure, "soffice was not found");
     };
-    ParallelRun run(2, maker(), inputs, recorder);
+    ParallelRun run(2, maker(), job, recorder);
     try {
         run.run();
         ADD_FAILURE() << "the run started without an office";
@@ -316,14 +306,14 @@ TEST_F(Parallel, AStopEndsTheRunAfterTheFilesUnderWay) {
     int started = 0;
     recorder.onFileDone = [&](int) {
         const std::lock_guard lock(mutex);
-        inputs.stop = true;
+        recorder.stop = true;
         stopped.notify_all();
     };
-    ParallelRun run(2, maker(), inputs, recorder);
-    run.setPause(0, [&](double) {
+    ParallelRun run(2, maker(), job, recorder);
+    run.setWait([&](double) {
         std::unique_lock lock(mutex);
         if (++started > 2)
-            stopped.wait(lock, [&] { return inputs.stop; });
+            stopped.wait(lock, [&] { return recorder.stop.load(); });
     });
     const QList<FileOutcome> outcomes = run.run();
     // The files taken before the stop are finished; no others were begun.
@@ -338,7 +328,7 @@ TEST_F(Parallel, AStopEndsTheRunAfterTheFilesUnderWay) {
 
 TEST_F(Parallel, NeverMoreWorkersThanFiles) {
     addFile("only.ods");
-    ParallelRun run(8, maker(), inputs, recorder);
+    ParallelRun run(8, maker(), job, recorder);
     EXPECT_EQ(run.run().size(), 1);
     EXPECT_EQ(offices.size(), 1);
 }

@@ -33,7 +33,7 @@ FileOutcome okFile(int position, const QString& name) {
 FileOutcome failedFile(int position, const QString& name, const QString& reason) {
     FileOutcome outcome = okFile(position, name);
     outcome.written = false;
-    outcome.failures = {{120, reason}, {234, "a later step"}};
+    outcome.failures = {{RunStep::Load, reason}, {RunStep::Store, "a later step"}};
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "FakeOfficeBridge.h"
 #include "PresentOffice.h"
 #include "QtPrinters.h"
+#include "RunWait.h"
 #include "TestContext.h"
 #include "core/ErrorReport.h"
 #include "core/ScrambleText.h"
@@ -177,7 +178,7 @@ TEST(SampleRun, WithoutADesktopFolderTheFirstRunGoesToTheHomeFolder) {
 
     t.dialogs.answerQuestion(false).expectMessage();
     form.PushButton4->click();
-    form.PushButton7->click();
+    tess::test::startAndWaitForRun(form);
 
     EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
     EXPECT_TRUE(QFile::exists(home.filePath("One.ods")));

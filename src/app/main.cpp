@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramVersion.h"
 #include "core/SettingsStore.h"
+#include "core/TaskThread.h"
 #include "core/TerminationSignals.h"
 #include "core/WaitSeconds.h"
 #include "gui/Form1.h"
@@ -76,12 +77,25 @@ int main(int argc, char* argv[]) {
 
     tess::QtDialogs dialogs;
     tess::QSettingsStore settings;
-    const std::unique_ptr<tess::OfficeBridge> office = tess::createOfficeBridge();
+    // The office is made, used and ended on a thread of its own, beside the
+    // window; at the end it is ended there once a run under way has finished
+    // the file at hand.
+    tess::TaskThread officeThread;
+    std::unique_ptr<tess::OfficeBridge> office;
+    officeThread.call([&office] { office = tess::createOfficeBridge(); });
+    struct EndOffice {
+        tess::TaskThread& thread;
+        std::unique_ptr<tess::OfficeBridge>& office;
+        ~EndOffice() {
+            thread.call([this] { office.reset(); });
+        }
+    } endOffice{officeThread, office};
 
     tess::AppContext context;
     context.dialogs = &dialogs;
     context.settings = &settings;
     context.office = office.get();
+    context.officeThread = &officeThread;
     context.programFolder = tess::programFolder();
     context.desktopFolder = tess::systemDesktopFolder;
     context.drawOneToHundred = tess::randomOneToHundred;

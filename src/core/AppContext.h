@@ -8,6 +8,7 @@ namespace tess {
 class Dialogs;
 class SettingsStore;
 class OfficeBridge;
+class TaskThread;
 
 // What the windows need from the outside world, gathered in one place so that
 // tests can hand in scripted dialogs, a temporary settings file, a fake office
@@ -16,6 +17,9 @@ struct AppContext {
     Dialogs* dialogs = nullptr;
     SettingsStore* settings = nullptr;
     OfficeBridge* office = nullptr;
+    // The thread every call to the office is made on; the main window makes
+    // its own when there is none here.
+    TaskThread* officeThread = nullptr;
 
     // The folder that holds the program file, without a trailing separator.
     QString programFolder;
@@ -27,7 +31,8 @@ struct AppContext {
     // A uniform draw of an integer from 1 to 100.
     std::function<int()> drawOneToHundred;
 
-    // A pause that keeps the window responsive (the run passes 2 seconds).
+    // The pause after each load of a run (2 seconds), spent on the office
+    // thread.
     std::function<void(double seconds)> waitSeconds;
 };
 

@@ -22,6 +22,11 @@ public:
     virtual void message(const QString& text, const QString& title,
                          MessageIcon icon = MessageIcon::None) = 0;
 
+    // A message with one OK button and a "Show Details…" button that shows
+    // `details` below it (one line each, as long as needed).
+    virtual void messageWithDetails(const QString& text, const QString& title,
+                                    const QString& details) = 0;
+
     // A Yes/No question; returns true for Yes.
     virtual bool question(const QString& text, const QString& title, bool yesIsDefault = true) = 0;
 

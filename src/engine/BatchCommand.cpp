@@ -13,7 +13,6 @@
 #include "engine/ParallelRun.h"
 #include "engine/ProgressLine.h"
 #include "engine/ReplacementRun.h"
-#include "engine/RunInputs.h"
 #include "engine/RunReport.h"
 #include "engine/RunSummary.h"
 #include "filelist/FolderFiles.h"
@@ -59,46 +58,33 @@ int interruptedBeforeAnyFile(QTextStream& out, int signal) {
     return BatchInterruptedBase + signal;
 }
 
-// The batch command's arguments as the inputs of a run.
-class BatchInputs : public RunInputs {
-public:
-    // `listed`: every file of the list, of all parts of a shared run.
-    BatchInputs(const BatchOptions& options, QStringList files, QStringList listed,
-                QList<FindReplaceSet> sets, const std::atomic<int>* interruptedBy)
-        : options_(options), files_(std::move(files)), listed_(std::move(listed)),
-          sets_(std::move(sets)), interruptedBy_(interruptedBy) {}
-
-    int fileCount() override { return int(files_.size()); }
-    QString filePath(int position) override { return files_.at(position - 1); }
-    QString outputFolder() override { return options_.output; }
-    int selectedTab() override { return options_.singlePair ? 0 : 1; }
-    QString singleFind() override { return options_.find; }
-    QString singleReplace() override { return options_.replace; }
-    int setCount() override { return int(sets_.size()); }
-    QString setFind(int index) override { return sets_.at(index).find; }
-    QString setReplace(int index) override { return sets_.at(index).replace; }
-    bool matchCase() override { return options_.matchCase; }
-    QStringList listedFiles() override { return listed_; }
-    bool mayReplaceInputs() override { return options_.inPlace; }
-    SearchDescription searchOptions() override {
-        SearchDescription search;
-        search.regularExpression = options_.regularExpression;
-        search.entireCells = options_.entireCells;
-        search.textConstantsOnly = options_.keepFormulas;
-        return search;
+// The job the batch command's arguments describe. `listed`: every file of
+// the list, of all parts of a shared run.
+ReplaceJob batchJob(const BatchOptions& options, QStringList files, QStringList listed,
+                    QList<FindReplaceSet> sets) {
+    ReplaceJob job;
+    job.files = std::move(files);
+    job.listedFiles = std::move(listed);
+    if (options.singlePair) {
+        job.source = SetsSource::SinglePair;
+        job.sets = {{options.find, options.replace}};
+    } else {
+        job.source = SetsSource::SetsList;
+        job.sets = std::move(sets);
     }
-    bool dryRun() override { return options_.dryRun; }
-    bool keepFormats() override { return options_.keepFormat; }
-    void processEvents() override { QCoreApplication::processEvents(); }
-    bool stopRequested() override { return interruption(interruptedBy_) != 0; }
-
-private:
-    const BatchOptions& options_;
-    QStringList files_;
-    QStringList listed_;
-    QList<FindReplaceSet> sets_;
-    const std::atomic<int>* interruptedBy_;
-};
+    job.matchCase = options.matchCase;
+    job.search.regularExpression = options.regularExpression;
+    job.search.entireCells = options.entireCells;
+    job.search.textConstantsOnly = options.keepFormulas;
+    job.outputFolder = options.output;
+    job.dryRun = options.dryRun;
+    job.keepFormats = options.keepFormat;
+    job.mayReplaceInputs = options.inPlace;
+    job.firstRoute = BatchRoute;
+    job.retryRoute = BatchRoute;
+    job.pauseSeconds = options.pauseSeconds;
+    return job;
+}
 
 // Rare failures of the folder walk, told on the error stream.
 class BatchDialogs : public Dialogs {
@@ -110,6 +96,10 @@ public:
         lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         err_ << "tessaline-batch: " << lines << Qt::endl;
+    }
+    void messageWithDetails(const QString& text, const QString& title,
+                            const QString& details) override {
+        message(text + QStringLiteral("\n") + details, title, MessageIcon::None);
     }
     bool question(const QString& text, const QString& title, bool) override {
         message(text, title, MessageIcon::Question);
@@ -459,6 +449,7 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     settings.quiet = options.quiet;
     settings.progress = &progress;
     settings.report = report.get();
+    settings.stopRequested = [&env] { return interruption(env.interruptedBy) != 0; };
     if (options.verbose && env.officeProcessId && env.office)
         settings.officeProcessId = [&env] { return env.officeProcessId(*env.office); };
     BatchReporter reporter(settings);
@@ -473,22 +464,20 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     };
     QList<FileOutcome> outcomes;
     if (!collected.files.isEmpty()) {
-        BatchInputs inputs(options, collected.files, allFiles, sets, env.interruptedBy);
+        ReplaceJob job = batchJob(options, collected.files, allFiles, sets);
         const auto guard = std::make_shared<OutputGuard>(options.inPlace);
         if (!options.dryRun)
             reserveOutputsOfOtherShards(*guard, allFiles, options.shard, options.output,
                                         options.inPlace, options.keepFormat);
         if (jobs == 1) {
-            ReplacementRun run(env.office, inputs, reporter);
-            run.setRoutes(BatchRoute, BatchRoute);
+            ReplacementRun run(env.office, std::move(job), reporter);
             run.shareOutputGuard(guard);
-            run.setPause(options.pauseSeconds, pause);
+            run.setWait(pause);
             outcomes = run.run();
         } else {
-            ParallelRun run(jobs, env.newOffice, inputs, reporter);
-            run.setRoutes(BatchRoute, BatchRoute);
+            ParallelRun run(jobs, env.newOffice, std::move(job), reporter);
             run.shareOutputGuard(guard);
-            run.setPause(options.pauseSeconds, pause);
+            run.setWait(pause);
             if (options.verbose && env.officeProcessId)
                 run.setAfterFile([&env](OfficeBridge& office, FileOutcome& outcome) {
                     outcome.officeProcessId = env.officeProcessId(office);

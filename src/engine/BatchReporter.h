@@ -28,12 +28,15 @@ public:
         // For --verbose: the office's process id of a file whose outcome
         // does not carry one (a run with one office).
         std::function<qint64()> officeProcessId;
+        // True once the run must stop (a signal came); asked on any thread.
+        std::function<bool()> stopRequested;
     };
 
     explicit BatchReporter(Settings settings);
 
     void runStarted(int total) override;
-    void stepFailed(int, std::exception_ptr) override {}
+    void stepFailed(const StepFailure&) override {}
+    bool stopRequested() override { return settings_.stopRequested && settings_.stopRequested(); }
     void fileDone(int done, int total, const FileOutcome& outcome) override;
 
     // The summary: a table of what each set did, the totals (with the names

@@ -50,12 +50,13 @@ QString officeMissingText(const QString& reason) {
     return text;
 }
 
-bool checkOfficeSuite(AppContext& context, const std::function<void(bool)>& busy) {
-    if (busy)
-        busy(true);
-    const std::optional<QString> failure = failureToReach(context);
-    if (busy)
-        busy(false);
+bool checkOfficeSuite(AppContext& context, const ReachRunner& reachWith) {
+    std::optional<QString> failure;
+    const auto reach = [&] { failure = failureToReach(context); };
+    if (reachWith)
+        reachWith(reach);
+    else
+        reach();
     if (!failure)
         return true;
     try {

@@ -5,7 +5,6 @@
 #include "core/Procedure.h"
 #include "engine/OutputFiles.h"
 #include "engine/OutputGuard.h"
-#include "engine/RunInputs.h"
 #include "engine/WorkQueue.h"
 #include "office/OfficeBridge.h"
 
@@ -40,9 +39,6 @@ public:
     QList<FileOutcome> outcomes;
     std::shared_ptr<OutputGuard> guard; // one for all workers
 
-    // The run's inputs are read by one thread at a time.
-    std::mutex inputsMutex;
-
     void post(Event event) {
         {
             const std::lock_guard lock(mutex);
@@ -54,82 +50,22 @@ public:
 
 namespace {
 
-// A worker's view of the run's inputs: every read goes through the shared
-// lock; the events are handled by the calling thread, not by workers. Every
-// question of RunInputs but processEvents is passed on: one left out would
-// quietly give its default to the workers.
-class WorkerInputs : public RunInputs {
-    template <class Read> auto read(Read reading) -> decltype(reading()) {
-        const std::lock_guard lock(mutex_);
-        return reading();
-    }
-
-public:
-    WorkerInputs(RunInputs& inputs, std::mutex& mutex) : inputs_(inputs), mutex_(mutex) {}
-
-    int fileCount() override {
-        return read([&] { return inputs_.fileCount(); });
-    }
-    QString filePath(int position) override {
-        return read([&] { return inputs_.filePath(position); });
-    }
-    QString outputFolder() override {
-        return read([&] { return inputs_.outputFolder(); });
-    }
-    int selectedTab() override {
-        return read([&] { return inputs_.selectedTab(); });
-    }
-    QString singleFind() override {
-        return read([&] { return inputs_.singleFind(); });
-    }
-    QString singleReplace() override {
-        return read([&] { return inputs_.singleReplace(); });
-    }
-    int setCount() override {
-        return read([&] { return inputs_.setCount(); });
-    }
-    QString setFind(int index) override {
-        return read([&] { return inputs_.setFind(index); });
-    }
-    QString setReplace(int index) override {
-        return read([&] { return inputs_.setReplace(index); });
-    }
-    bool matchCase() override {
-        return read([&] { return inputs_.matchCase(); });
-    }
-    SearchDescription searchOptions() override {
-        return read([&] { return inputs_.searchOptions(); });
-    }
-    bool dryRun() override {
-        return read([&] { return inputs_.dryRun(); });
-    }
-    bool keepFormats() override {
-        return read([&] { return inputs_.keepFormats(); });
-    }
-    QStringList listedFiles() override {
-        return read([&] { return inputs_.listedFiles(); });
-    }
-    bool mayReplaceInputs() override {
-        return read([&] { return inputs_.mayReplaceInputs(); });
-    }
-    bool stopRequested() override {
-        return read([&] { return inputs_.stopRequested(); });
-    }
-
-private:
-    RunInputs& inputs_;
-    std::mutex& mutex_;
-};
-
 // Passes what a worker's run tells on to the calling thread.
 class WorkerObserver : public RunObserver {
 public:
     WorkerObserver(RunObserver& observer, std::function<void(Event)> post)
         : observer_(observer), post_(std::move(post)) {}
 
-    void stepFailed(int label, std::exception_ptr error) override {
-        post_([&observer = observer_, label, error] { observer.stepFailed(label, error); });
+    void stepFailed(const StepFailure& failure) override {
+        post_([&observer = observer_, failure] { observer.stepFailed(failure); });
     }
+    void fileStarted(int position, int total, const QString& path) override {
+        post_([&observer = observer_, position, total, path] {
+            observer.fileStarted(position, total, path);
+        });
+    }
+    // Asked of the caller's observer on this worker's thread.
+    bool stopRequested() override { return observer_.stopRequested(); }
     void retrying(const FileOutcome& outcome) override {
         post_([&observer = observer_, outcome] { observer.retrying(outcome); });
     }
@@ -141,22 +77,11 @@ private:
 
 } // namespace
 
-ParallelRun::ParallelRun(int workers, OfficeMaker makeOffice, RunInputs& inputs,
-                         RunObserver& observer)
-    : workers_(std::max(1, workers)), makeOffice_(std::move(makeOffice)), inputs_(inputs),
+ParallelRun::ParallelRun(int workers, OfficeMaker makeOffice, ReplaceJob job, RunObserver& observer)
+    : workers_(std::max(1, workers)), makeOffice_(std::move(makeOffice)), job_(std::move(job)),
       observer_(observer), shared_(std::make_unique<Shared>()) {}
 
 ParallelRun::~ParallelRun() = default;
-
-void ParallelRun::setPause(double seconds, std::function<void(double)> wait) {
-    pauseSeconds_ = seconds;
-    wait_ = std::move(wait);
-}
-
-void ParallelRun::setRoutes(ReplaceRoute first, ReplaceRoute retry) {
-    firstRoute_ = first;
-    retryRoute_ = retry;
-}
 
 void ParallelRun::shareOutputGuard(std::shared_ptr<OutputGuard> guard) {
     guard_ = std::move(guard);
@@ -174,29 +99,23 @@ QString ParallelRun::outputKey(const QString& outputPath) {
 
 QList<FileOutcome> ParallelRun::run() {
     Shared& shared = *shared_;
-    int& total = total_;
-    try {
-        total = inputs_.fileCount();
-    } catch (...) {
-        observer_.stepFailed(110, std::current_exception());
-    }
+    const int total = total_ = int(job_.files.size());
     observer_.runStarted(total);
     if (total <= 0)
         return {};
 
     shared.queue.emplace(total, [this, &shared](int position) {
+        if (job_.dryRun)
+            return QString(); // nothing is stored, so no two files meet
         try {
-            const std::lock_guard lock(shared.inputsMutex);
-            if (inputs_.dryRun())
-                return QString(); // nothing is stored, so no two files meet
-            return outputKey(PlannedOutputPath(inputs_.outputFolder(), inputs_.filePath(position),
-                                               inputs_.keepFormats()));
+            return outputKey(PlannedOutputPath(job_.outputFolder, job_.files.at(position - 1),
+                                               job_.keepFormats));
         } catch (...) {
             return QString(); // the file's own run reports what is wrong
         }
     });
 
-    shared.guard = guard_ ? guard_ : std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
+    shared.guard = guard_ ? guard_ : std::make_shared<OutputGuard>(job_.mayReplaceInputs);
     const int count = std::min(workers_, total);
     shared.workersRunning = count;
     std::vector<std::unique_ptr<QThread>> threads;
@@ -220,8 +139,7 @@ QList<FileOutcome> ParallelRun::run() {
             event();
         if (finished)
             break;
-        inputs_.processEvents();
-        if (inputs_.stopRequested()) {
+        if (observer_.stopRequested()) {
             {
                 const std::lock_guard lock(shared.mutex);
                 shared.queue->stop();
@@ -288,16 +206,14 @@ void ParallelRun::work(int worker) {
         ++shared.workersStarted;
     }
 
-    WorkerInputs inputs(inputs_, shared.inputsMutex);
     WorkerObserver observer(observer_, [&shared](Event event) { shared.post(std::move(event)); });
-    ReplacementRun run(office.get(), inputs, observer);
-    run.setPause(pauseSeconds_, wait_);
-    run.setRoutes(firstRoute_, retryRoute_);
+    ReplacementRun run(office.get(), job_, observer);
+    run.setWait(wait_);
     run.shareOutputGuard(shared.guard);
     for (;;) {
         // Told to stop (a signal), a worker takes no further file, even
         // before the calling thread has stopped the queue.
-        if (inputs.stopRequested())
+        if (observer.stopRequested())
             break;
         int position = 0;
         {

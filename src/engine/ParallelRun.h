@@ -11,7 +11,6 @@ namespace tess {
 
 class OfficeBridge;
 class OutputGuard;
-class RunInputs;
 
 // A replacement run shared by several workers, each a thread with an office
 // of its own, so that every rule of one office (deadlines, a fresh office
@@ -20,21 +19,19 @@ class RunInputs;
 // WorkQueue for the one exception, which keeps collisions of output names
 // decided as one worker would decide them). The observer is told about
 // everything on the thread that called run(), files in the order they finish;
-// run() returns the outcomes in list order.
+// run() returns the outcomes in list order. Only stopRequested is asked on the
+// workers' threads as well, so it must be safe to call from any thread.
 class ParallelRun {
 public:
     // Makes one worker's office; called on that worker's thread, and the
     // office is released there too.
     using OfficeMaker = std::function<std::shared_ptr<OfficeBridge>()>;
 
-    ParallelRun(int workers, OfficeMaker makeOffice, RunInputs& inputs, RunObserver& observer);
+    ParallelRun(int workers, OfficeMaker makeOffice, ReplaceJob job, RunObserver& observer);
     ~ParallelRun();
 
-    // As ReplacementRun::setPause; `wait` is called on the worker threads.
-    void setPause(double seconds, std::function<void(double)> wait);
-
-    // As ReplacementRun::setRoutes, for every worker.
-    void setRoutes(ReplaceRoute first, ReplaceRoute retry);
+    // As ReplacementRun::setWait; `wait` is called on the worker threads.
+    void setWait(std::function<void(double)> wait) { wait_ = std::move(wait); }
 
     // The guard all workers share (see ReplacementRun::shareOutputGuard);
     // without one the run makes its own.
@@ -59,12 +56,9 @@ private:
 
     int workers_;
     OfficeMaker makeOffice_;
-    RunInputs& inputs_;
+    const ReplaceJob job_;
     RunObserver& observer_;
-    double pauseSeconds_ = 0;
     std::function<void(double)> wait_;
-    ReplaceRoute firstRoute_ = ReplaceRoute::Dispatch;
-    ReplaceRoute retryRoute_ = ReplaceRoute::Document;
     std::function<void(OfficeBridge&, FileOutcome&)> afterFile_;
     std::shared_ptr<OutputGuard> guard_;
     std::unique_ptr<Shared> shared_;

@@ -7,7 +7,6 @@
 #include "engine/InputFileCheck.h"
 #include "engine/OutputFiles.h"
 #include "engine/OutputGuard.h"
-#include "engine/RunInputs.h"
 #include "engine/SearchArguments.h"
 #include "office/OfficeBridge.h"
 #include "office/StoreFormats.h"
@@ -38,14 +37,17 @@ QString native(const QString& path) {
 
 } // namespace
 
-// The objects of one attempt at one file, released when it ends. A later
-// attempt may take another way through the office than the first: its
-// number tells which one it is.
+// One attempt at one file: its office objects, released when it ends, and
+// the outcome it makes. A later attempt may take another way through the
+// office than the first, and starts from the file's outcome as it was before
+// the first: what a failed attempt found is dropped whole.
 struct ReplacementRun::Attempt {
+    FileOutcome result;
     int number = 1; // 1 for the first attempt, 2 for the one after the office died
     ReplaceRoute route = ReplaceRoute::Dispatch;
     bool mayRetry = false;   // a death of the office leads to another attempt
     bool officeLost = false; // the office died during this attempt: its objects are gone
+    QList<StepFailure> held; // failures told once it is known no other attempt follows
     OfficeRef serviceManager;
     OfficeRef desktop;
     OfficeRef document;
@@ -74,20 +76,10 @@ QString FileOutcome::failureReason() const {
     return written ? QString() : QStringLiteral("not written");
 }
 
-ReplacementRun::ReplacementRun(OfficeBridge* office, RunInputs& inputs, RunObserver& observer)
-    : office_(office), inputs_(inputs), observer_(observer) {}
+ReplacementRun::ReplacementRun(OfficeBridge* office, ReplaceJob job, RunObserver& observer)
+    : office_(office), job_(std::move(job)), observer_(observer) {}
 
 ReplacementRun::~ReplacementRun() = default;
-
-void ReplacementRun::setPause(double seconds, std::function<void(double)> wait) {
-    pauseSeconds_ = seconds;
-    wait_ = std::move(wait);
-}
-
-void ReplacementRun::setRoutes(ReplaceRoute first, ReplaceRoute retry) {
-    firstRoute_ = first;
-    retryRoute_ = retry;
-}
 
 OfficeBridge& ReplacementRun::office() {
     if (!office_)
@@ -97,27 +89,30 @@ OfficeBridge& ReplacementRun::office() {
 }
 
 void ReplacementRun::report(const StepFailure& failure) {
-    QString text = failure.description;
-    if (current_ && !fileReported_) {
-        const QString path = native(current_->path);
-        if (!path.isEmpty() && !text.contains(path))
-            text = path + QStringLiteral(": ") + text;
+    StepFailure told = failure;
+    if (!fileReported_) {
+        const QString path = native(currentPath_);
+        if (!path.isEmpty() && !told.description.contains(path))
+            told.description = path + QStringLiteral(": ") + told.description;
         fileReported_ = true;
     }
-    observer_.stepFailed(failure.label, std::make_exception_ptr(Failure(text)));
+    observer_.stepFailed(told);
 }
 
-void ReplacementRun::failed(int label, std::exception_ptr error) {
-    const StepFailure failure{label, describeException(error)};
-    if (current_)
-        current_->failures.append(failure);
-    if (attempt_ && attempt_->mayRetry)
-        held_.append(failure); // told once it is known that no other attempt follows
+void ReplacementRun::failed(RunStep step, std::exception_ptr error) {
+    const StepFailure failure{step, describeException(error)};
+    if (!attempt_) {
+        report(failure);
+        return;
+    }
+    attempt_->result.failures.append(failure);
+    if (attempt_->mayRetry)
+        attempt_->held.append(failure);
     else
         report(failure);
 }
 
-bool ReplacementRun::step(int label, const std::function<void()>& statement) {
+bool ReplacementRun::step(RunStep runStep, const std::function<void()>& statement) {
     try {
         statement();
         return true;
@@ -128,10 +123,8 @@ bool ReplacementRun::step(int label, const std::function<void()>& statement) {
             // The copy was stored completely before the office died (while
             // closing): it is kept, and nothing is processed again.
             attempt_->officeLost = true;
-            if (current_) {
-                current_->officeDiedAfterStore = true;
-                current_->officeDeathReason = died.description();
-            }
+            attempt_->result.officeDiedAfterStore = true;
+            attempt_->result.officeDeathReason = died.description();
             return false;
         }
         if (attempt_) {
@@ -139,9 +132,9 @@ bool ReplacementRun::step(int label, const std::function<void()>& statement) {
                 throw Retry{died.description()};
             attempt_->officeLost = true;
         }
-        failed(label, std::current_exception());
+        failed(runStep, std::current_exception());
     } catch (...) {
-        failed(label, std::current_exception());
+        failed(runStep, std::current_exception());
     }
     return false;
 }
@@ -155,28 +148,19 @@ void ReplacementRun::checkStep(Attempt& state, const QString& what,
         if (state.mayRetry)
             throw Retry{died.description()};
         state.officeLost = true;
-        if (current_)
-            current_->uncheckedReasons << what + QStringLiteral(": ") + died.description();
+        state.result.uncheckedReasons << what + QStringLiteral(": ") + died.description();
     } catch (...) {
-        if (current_)
-            current_->uncheckedReasons
-                << what + QStringLiteral(": ") + describeException(std::current_exception());
+        state.result.uncheckedReasons
+            << what + QStringLiteral(": ") + describeException(std::current_exception());
     }
-}
-
-bool ReplacementRun::check(int label, const std::function<bool()>& condition) {
-    bool result = true; // a test that fails counts as passed
-    step(label, [&] { result = condition(); });
-    return result;
 }
 
 QList<FileOutcome> ReplacementRun::run() {
     QList<FileOutcome> outcomes;
-    int total = 0;
-    step(110, [&] { total = inputs_.fileCount(); });
+    const int total = int(job_.files.size());
     observer_.runStarted(total);
     for (int position = 1; position <= total; ++position) {
-        if (inputs_.stopRequested())
+        if (observer_.stopRequested())
             break;
         outcomes.append(processOne(position));
         observer_.fileDone(position, total, outcomes.last());
@@ -186,156 +170,137 @@ QList<FileOutcome> ReplacementRun::run() {
 
 FileOutcome ReplacementRun::processOne(int position) {
     if (!guard_)
-        guard_ = std::make_shared<OutputGuard>(inputs_.mayReplaceInputs());
+        guard_ = std::make_shared<OutputGuard>(job_.mayReplaceInputs);
     QElapsedTimer timer;
     timer.start();
-    FileOutcome outcome;
-    outcome.position = position;
-    current_ = &outcome;
+    FileOutcome before;
+    before.position = position;
+    before.path = job_.files.value(position - 1);
+    currentPath_ = before.path;
     fileReported_ = false;
-    processFile();
-    current_ = nullptr;
-    outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
-    return outcome;
-}
+    observer_.fileStarted(position, int(job_.files.size()), before.path);
 
-void ReplacementRun::processFile() {
-    FileOutcome& outcome = *current_;
-    step(PumpEvents, [&] { inputs_.processEvents(); });
-    step(ReadPath, [&] { outcome.path = inputs_.filePath(outcome.position); });
-    const qsizetype failuresBefore = outcome.failures.size();
+    FileOutcome outcome;
     for (int number = 1;; ++number) {
         Attempt state;
+        state.result = before;
         state.number = number;
-        state.route = number == 1 ? firstRoute_ : retryRoute_;
+        state.route = number == 1 ? job_.firstRoute : job_.retryRoute;
         state.mayRetry = number < AttemptsPerFile;
         attempt_ = &state;
-        held_.clear();
         try {
-            attempt(outcome, state);
+            attempt(state);
         } catch (const Retry& retry) {
             // The office died: nothing of this attempt counts, and the bridge
             // starts a fresh office with the next call.
             attempt_ = nullptr;
-            held_.clear();
-            outcome.failures.resize(failuresBefore);
-            outcome.skippedSets.clear();
-            outcome.route.clear();
-            outcome.written = false;
-            outcome.replacedInput = false;
-            outcome.sets.clear();
-            outcome.brokenFormulas.clear();
-            outcome.brokenFormulaCount = 0;
-            outcome.uncheckedReasons.clear();
-            outcome.retried = true;
-            outcome.retryReason = retry.reason;
-            outcome.retryRoute = retryRoute_;
-            observer_.retrying(outcome);
+            before.retried = true;
+            before.retryReason = retry.reason;
+            before.retryRoute = job_.retryRoute;
+            observer_.retrying(before);
             continue;
         }
         attempt_ = nullptr;
+        for (const StepFailure& failure : std::as_const(state.held))
+            report(failure);
+        outcome = std::move(state.result);
         break;
     }
-    const QList<StepFailure> held = std::exchange(held_, {});
-    for (const StepFailure& failure : held)
-        report(failure);
+    currentPath_.clear();
+    outcome.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return outcome;
 }
 
-void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
-    const bool havePath = !outcome.path.isEmpty();
+void ReplacementRun::attempt(Attempt& state) {
+    load(state);
+    replace(state);
+    checkFormulas(state);
+    if (job_.dryRun) {
+        // A preview: the document goes as it came, and nothing is stored.
+        state.result.dryRun = true;
+        close(state);
+        step(RunStep::Release, [&] { state.document.reset(); });
+        return;
+    }
+    store(state);
+    close(state);
+    finish(state);
+}
 
-    step(ObtainServiceManager, [&] { state.serviceManager = office().serviceManager(); });
+void ReplacementRun::load(Attempt& state) {
+    const QString& path = state.result.path;
+    step(RunStep::ReachOffice, [&] { state.serviceManager = office().serviceManager(); });
     // Each statement takes what it needs before it turns to the office.
-    step(CreateDesktop, [&] {
+    step(RunStep::CreateDesktop, [&] {
         const OfficeRef& manager = state.needs(state.serviceManager);
         state.desktop = office().createInstance(manager, DesktopService);
     });
-    step(LoadDocument, [&] {
-        need(havePath);
-        if (const QString problem = InputFileProblem(outcome.path); !problem.isEmpty())
+    step(RunStep::Load, [&] {
+        need(!path.isEmpty());
+        if (const QString problem = InputFileProblem(path); !problem.isEmpty())
             throw Failure(problem);
         const OfficeRef& desktop = state.needs(state.desktop);
         state.document =
-            office().loadComponentFromURL(desktop, FileUrl(outcome.path), QStringLiteral("_blank"),
-                                          0, {MakePropertyValue(QStringLiteral("Hidden"), true)});
+            office().loadComponentFromURL(desktop, FileUrl(path), QStringLiteral("_blank"), 0,
+                                          {MakePropertyValue(QStringLiteral("Hidden"), true)});
         if (!state.document)
-            throw Failure(QStringLiteral("%1 could not be loaded.").arg(native(outcome.path)));
+            throw Failure(QStringLiteral("%1 could not be loaded.").arg(native(path)));
     });
     // Only the dispatch needs the dispatcher and the document's frame.
     if (state.route == ReplaceRoute::Dispatch) {
-        step(CreateDispatcher, [&] {
+        step(RunStep::CreateDispatcher, [&] {
             const OfficeRef& manager = state.needs(state.serviceManager);
             state.dispatcher = office().createInstance(manager, DispatchHelperService);
         });
-        step(GetController, [&] {
+        step(RunStep::GetController, [&] {
             const OfficeRef& document = state.needs(state.document);
             state.controller = office().getCurrentController(document);
         });
-        step(GetFrame, [&] {
+        step(RunStep::GetFrame, [&] {
             const OfficeRef& controller = state.needs(state.controller);
             state.frame = office().getFrame(controller);
         });
     }
-    step(Pause, [&] {
+    step(RunStep::Pause, [&] {
         if (wait_)
-            wait_(pauseSeconds_);
+            wait_(job_.pauseSeconds);
     });
     if (state.document && !state.officeLost && office_)
         state.checks = std::make_unique<DocumentChecks>(*office_, state.document);
+}
 
-    int tab = 0;
-    step(ChooseSets, [&] { tab = inputs_.selectedTab(); });
-    if (tab == 0) {
-        replaceSet(
-            state, 0, 0, FirstTabArguments, [&] { return inputs_.singleFind(); },
-            [&] { return inputs_.singleReplace(); });
-    } else if (tab == 1) {
-        int count = 0;
-        step(ReadSetCount, [&] { count = inputs_.setCount(); });
-        for (int j = 0; j < count; ++j)
-            replaceSet(
-                state, 1, j, SecondTabArguments, [&] { return inputs_.setFind(j); },
-                [&] { return inputs_.setReplace(j); });
-    }
+void ReplacementRun::replace(Attempt& state) {
+    for (int index = 0; index < job_.sets.size(); ++index)
+        replaceSet(state, index, job_.sets.at(index));
+}
 
+void ReplacementRun::checkFormulas(Attempt& state) {
     // A formula can only break when some cell changed (or when it is not
     // known whether one did).
-    const bool anyChange =
-        std::any_of(outcome.sets.begin(), outcome.sets.end(), [](const SetOutcome& set) {
-            return !set.counted || totalCells(set.changed) > 0;
-        });
+    const QList<SetOutcome>& sets = state.result.sets;
+    const bool anyChange = std::any_of(sets.begin(), sets.end(), [](const SetOutcome& set) {
+        return !set.counted || totalCells(set.changed) > 0;
+    });
     checkStep(state, QStringLiteral("the formulas could not be checked"), [&] {
         need(state.checks && !state.officeLost && anyChange);
-        outcome.brokenFormulas = state.checks->brokenFormulas(&outcome.brokenFormulaCount);
+        state.result.brokenFormulas =
+            state.checks->brokenFormulas(&state.result.brokenFormulaCount);
     });
+}
 
-    if (inputs_.dryRun()) {
-        // A preview: the document goes as it came, and nothing is stored.
-        outcome.dryRun = true;
-        step(Close, [&] {
-            const OfficeRef& document = state.needs(state.document);
-            office().close(document, true);
-        });
-        step(Release, [&] { state.document.reset(); });
-        return;
-    }
-
-    const StoreFormat format = OutputFormatFor(GetFileName(outcome.path), inputs_.keepFormats());
-    QString finalName;
-    QString folder;
-    const bool haveName = step(FinalName, [&] {
-        finalName = FinalOutputName(GetFileName(outcome.path), format.extension);
-    });
-    const bool haveFolder = step(ReadOutputFolder, [&] { folder = inputs_.outputFolder(); });
-    state.outputAllowed = step(OutputPath, [&] {
-        need(havePath && haveName && haveFolder);
-        outcome.outputPath = CollapseBackslashes(folder + QDir::separator() + finalName);
-        const QString refusal =
-            guard_->refusal(outcome.path, outcome.outputPath, inputs_.listedFiles());
+void ReplacementRun::store(Attempt& state) {
+    FileOutcome& outcome = state.result;
+    const QString& path = outcome.path;
+    const StoreFormat format = OutputFormatFor(GetFileName(path), job_.keepFormats);
+    state.outputAllowed = step(RunStep::OutputPath, [&] {
+        need(!path.isEmpty());
+        const QString finalName = FinalOutputName(GetFileName(path), format.extension);
+        outcome.outputPath = CollapseBackslashes(job_.outputFolder + QDir::separator() + finalName);
+        const QString refusal = guard_->refusal(path, outcome.outputPath, job_.allListedFiles());
         if (!refusal.isEmpty())
             throw Failure(refusal);
     });
-    step(CreateTemporary, [&] {
+    step(RunStep::CreateTemporary, [&] {
         need(state.outputAllowed);
         state.needs(state.document);
         try {
@@ -346,11 +311,11 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
                                         .arg(native(outcome.outputPath), failure.description())));
         }
     });
-    step(StoreUrl, [&] {
+    step(RunStep::StoreUrl, [&] {
         need(state.temporary.isCreated());
         state.storeUrl = FileUrl(state.temporary.path());
     });
-    step(Store, [&] {
+    step(RunStep::Store, [&] {
         const OfficeRef& document = state.needs(state.document);
         need(!state.storeUrl.isEmpty());
         // The user knows the file by its final name, not by the hidden one
@@ -375,11 +340,18 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
         }
         state.stored = true;
     });
-    step(Close, [&] {
+}
+
+void ReplacementRun::close(Attempt& state) {
+    step(RunStep::Close, [&] {
         const OfficeRef& document = state.needs(state.document);
         office().close(document, true);
     });
-    step(MoveOver, [&] {
+}
+
+void ReplacementRun::finish(Attempt& state) {
+    FileOutcome& outcome = state.result;
+    step(RunStep::MoveOver, [&] {
         need(state.stored);
         const bool itself = guard_->replacesItself(outcome.path, outcome.outputPath);
         state.temporary.moveOver(outcome.outputPath);
@@ -387,46 +359,38 @@ void ReplacementRun::attempt(FileOutcome& outcome, Attempt& state) {
         outcome.replacedInput = itself;
         guard_->written(outcome.path, outcome.outputPath);
     });
-    step(Release, [&] {
+    step(RunStep::Release, [&] {
         state.document.reset();
         state.temporary.discard();
     });
 }
 
-void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int firstLabel,
-                                const std::function<QString()>& find,
-                                const std::function<QString()>& replace) {
-    // Built anew for every set, whatever the route; the texts and the case
-    // choice are read as their records are filled, and make up the search
-    // the document's replace-all, the counts and the checks use.
-    SearchDescription search = inputs_.searchOptions();
-    search.matchCase = false;
-    PropertyList args = searchArguments(search);
-    bool haveFind = false;
-    for (int index = 0; index < 16; ++index) {
-        const bool done = step(firstLabel + 2 * index, [&] {
-            if (index == SearchStringIndex)
-                search.find = find();
-            else if (index == ReplaceStringIndex)
-                search.replace = replace();
-            args[index] = searchArgument(index, search);
-        });
-        if (index == SearchStringIndex)
-            haveFind = done;
+void ReplacementRun::replaceSet(Attempt& state, int index, const FindReplaceSet& pair) {
+    FileOutcome& outcome = state.result;
+    const int tab = int(job_.source);
+    // Built anew for every set, whatever the route: the search the document's
+    // replace-all, the dispatch, the counts and the checks use.
+    SearchDescription search = job_.search;
+    search.find = pair.find;
+    search.replace = pair.replace;
+    search.matchCase = job_.matchCase;
+
+    if (search.find.isEmpty()) {
+        // The office would fill every empty cell of the data with the
+        // replace text.
+        const SkippedSet skipped{tab, index};
+        if (!outcome.skippedSets.contains(skipped))
+            outcome.skippedSets.append(skipped);
+        return;
     }
-    const int caseLabel = firstLabel + 32;
-    search.matchCase = check(caseLabel, [&] { return inputs_.matchCase(); });
-    step(search.matchCase ? caseLabel + 2 : caseLabel + 4,
-         [&] { args[TransliterateFlagsIndex] = searchArgument(TransliterateFlagsIndex, search); });
-    step(caseLabel + 6, [&] { args[17] = searchArgument(17, search); });
 
     const bool dispatching = state.route == ReplaceRoute::Dispatch;
-    SetOutcome set{tab, setIndex, search.find, false, {}, {}};
+    SetOutcome set{tab, index, search.find, false, {}, {}};
     SheetCounts counted;
     // Just before the first replacement, the formulas that give an error
     // already; just before each dispatch, the cells it will change (the
     // document's replace-all tells them itself).
-    if (haveFind && !search.find.isEmpty() && state.checks && !state.officeLost &&
+    if (state.checks && !state.officeLost &&
         (dispatching ? state.dispatcher && state.frame : bool(state.document))) {
         if (!state.errorsTaken) {
             state.errorsTaken = true;
@@ -440,22 +404,12 @@ void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int first
                 set.counted = true;
             });
     }
-    const bool replaced = step(caseLabel + 8, [&] {
-        need(haveFind);
-        if (search.find.isEmpty()) {
-            // The office would fill every empty cell of the data with the
-            // replace text.
-            const SkippedSet skipped{tab, setIndex};
-            if (current_ && !current_->skippedSets.contains(skipped))
-                current_->skippedSets.append(skipped);
-            throw Skipped{};
-        }
+    const bool replaced = step(RunStep::Replace, [&] {
         if (!dispatching) {
             const OfficeRef& document = state.needs(state.document);
             set.changed = office().replaceAll(document, search);
             set.counted = true;
-            if (current_)
-                current_->route = QStringLiteral("document");
+            outcome.route = QStringLiteral("document");
             return;
         }
         if (search.textConstantsOnly)
@@ -464,9 +418,8 @@ void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int first
         const OfficeRef& dispatcher = state.needs(state.dispatcher);
         const OfficeRef& frame = state.needs(state.frame);
         office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),
-                                 0, args);
-        if (current_)
-            current_->route = QStringLiteral("dispatch");
+                                 0, searchArguments(search));
+        outcome.route = QStringLiteral("dispatch");
     });
     if (!replaced)
         return;
@@ -476,8 +429,7 @@ void ReplacementRun::replaceSet(Attempt& state, int tab, int setIndex, int first
     });
     if (dispatching)
         set.changed = ChangedByDispatch(counted, set.stillMatching);
-    if (current_)
-        current_->sets.append(set);
+    outcome.sets.append(set);
 }
 
 } // namespace tess

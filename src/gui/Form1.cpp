@@ -4,18 +4,22 @@
 #include "core/FileExists.h"
 #include "core/Procedure.h"
 #include "core/SettingsStore.h"
+#include "core/TaskThread.h"
 #include "engine/OfficeCheck.h"
 #include "gui/ComboSetsList.h"
 #include "gui/FileListActions.h"
 #include "gui/FileListView.h"
 #include "gui/HoverFeedback.h"
+#include "gui/OfficeStartWait.h"
 #include "gui/OutputFolder.h"
 #include "gui/SampleFiles.h"
 #include "gui/SetsFileActions.h"
 #include "gui/StartReplacing.h"
 #include "gui/WindowLayout.h"
+#include "gui/WindowRun.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -40,14 +44,48 @@ Form1::Form1(AppContext context, QWidget* parent)
     buildLayout();
     fileList_ = FileListItems(ListView1);
     setsList_ = std::make_unique<ComboSetsList>(Combo1, Combo2);
+    officeThread_ = context_.officeThread;
+    if (!officeThread_) {
+        ownOfficeThread_ = std::make_unique<TaskThread>();
+        officeThread_ = ownOfficeThread_.get();
+    }
+    windowRun_ = new WindowRun(*officeThread_, context_.office, this);
     wireHandlers();
+    wireRun();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // A run still under way ends after the file at hand, without the window.
+    delete windowRun_;
+    windowRun_ = nullptr;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    windowRun_->stop();
+    QWidget::closeEvent(event);
+}
+
+void Form1::wireRun() {
+    connect(windowRun_, &WindowRun::started, this, [this](int total) {
+        ProgressBar1->setRange(0, std::max(1, total));
+        ProgressBar1->setValue(0);
+    });
+    connect(windowRun_, &WindowRun::fileStarted, this,
+            [this](int position, int total, const QString& path) {
+                StatusLine->setText(QStringLiteral("File %1 of %2: %3")
+                                        .arg(position)
+                                        .arg(total)
+                                        .arg(QFileInfo(path).fileName()));
+            });
+    connect(windowRun_, &WindowRun::fileDone, this,
+            [this](int done, int) { ProgressBar1->setValue(done); });
+    connect(windowRun_, &WindowRun::finished, this, [this] { StatusLine->clear(); });
+    connectRunEnd(*this);
+}
 
 void Form1::buildLayout() {
     setFont(arialBold(9));
-    setFixedSize(tw(8040), tw(8955));
+    setFixedSize(tw(8040), tw(9255));
 
     ListView1 = new FileListView(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -144,10 +182,14 @@ void Form1::buildLayout() {
     ProgressBar1->setRange(0, 1);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    StatusLine = makeLabel(this, "StatusLine", QString());
+    setTwips(StatusLine, 120, 8880, 7800, 285);
+    StatusLine->setAccessibleName(QStringLiteral("Status"));
 
     // Without a skin the window, its frames, labels and check box are white.
-    for (QWidget* widget : std::initializer_list<QWidget*>{this, Frame1, Frame2, Check4, Label1,
-                                                           Label2, Label3, Label4, page0, page1})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{this, Frame1, Frame2, Check4, Label1, Label2, Label3,
+                                         Label4, StatusLine, page0, page1})
         setBackground(widget, Qt::white);
 }
 
@@ -214,13 +256,11 @@ bool Form1::formLoad() {
     });
     bool officePresent = true;
     proc.step(136, [&] {
-        // The window is not shown yet: the busy pointer is all the user sees
-        // while the office starts.
-        officePresent = checkOfficeSuite(context_, [](bool busy) {
-            if (busy)
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            else
-                QGuiApplication::restoreOverrideCursor();
+        // The window is not shown yet: a small window says that the office
+        // is starting, which may take a while on a busy machine. The office
+        // starts on the thread that makes every later call to it.
+        officePresent = checkOfficeSuite(context_, [this](const std::function<void()>& reach) {
+            waitForOfficeStart(*officeThread_, reach);
         });
     });
     return officePresent;

@@ -23,6 +23,8 @@ namespace tess {
 
 class FileListView;
 class HoverFeedback;
+class TaskThread;
+class WindowRun;
 
 class SetsList;
 
@@ -45,6 +47,9 @@ public:
     MousePointer& pointer() { return pointer_; }
     FileList& fileList() { return fileList_; }
     SetsList& setsList() { return *setsList_; }
+    // The thread of every call to the office, and the run beside the window.
+    TaskThread& officeThread() { return *officeThread_; }
+    WindowRun& windowRun() { return *windowRun_; }
 
     // True from the start of a replacement run to its end.
     bool IsRunning = false;
@@ -76,6 +81,8 @@ public:
     QGroupBox* Frame2 = nullptr;
     QLineEdit* Text3 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // What the window is doing: starting the office, the file at hand.
+    QLabel* StatusLine = nullptr;
 
     // Click handlers, named after their buttons.
     void PushButton1_Click();
@@ -91,8 +98,13 @@ public:
     void PushButton44_Click();
     void ListView1_DblClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildLayout();
+    void wireRun();
+    bool officeReachable();
     void wireHandlers();
     void applySkin();
     void loadHandCursor();
@@ -104,6 +116,9 @@ private:
     FileListItems fileList_;
     std::unique_ptr<ComboSetsList> setsList_;
     HoverFeedback* hover_ = nullptr;
+    std::unique_ptr<TaskThread> ownOfficeThread_; // when the context brings none
+    TaskThread* officeThread_ = nullptr;
+    WindowRun* windowRun_ = nullptr;
 };
 
 } // namespace tess

@@ -1,5 +1,6 @@
 #include "gui/QtDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -80,6 +81,19 @@ void fitOnScreen(QMessageBox& box, const QString& text) {
 void QtDialogs::message(const QString& text, const QString& title, MessageIcon icon) {
     QMessageBox box(toQt(icon), title, displayText(text), QMessageBox::Ok, owner());
     fitOnScreen(box, displayText(text));
+    box.exec();
+}
+
+void QtDialogs::messageWithDetails(const QString& text, const QString& title,
+                                   const QString& details) {
+    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Ok, owner());
+    box.setDetailedText(displayText(details));
+    fitOnScreen(box, displayText(text));
+    // The box names its details button itself, and again each time it is
+    // pressed; its first name is ours.
+    for (QAbstractButton* button : box.buttons())
+        if (box.buttonRole(button) == QMessageBox::ActionRole)
+            button->setText(QStringLiteral("Show Details…"));
     box.exec();
 }
 

@@ -17,6 +17,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(const QString& text, const QString& title, MessageIcon icon) override;
+    void messageWithDetails(const QString& text, const QString& title,
+                            const QString& details) override;
     bool question(const QString& text, const QString& title, bool yesIsDefault) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& proposed) override;

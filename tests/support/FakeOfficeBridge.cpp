@@ -231,6 +231,8 @@ void FakeOfficeBridge::die(const QString& description) {
 }
 
 void FakeOfficeBridge::enter(const QString& name, QStringList arguments, PropertyList properties) {
+    if (beforeCall)
+        beforeCall(name);
     calls_.append({name, std::move(arguments), std::move(properties)});
     ++counts_[name];
     if (interrupted_)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tess {
 
@@ -72,6 +73,11 @@ public:
     void refuseToLoad(const QString& fileName, const QString& description) {
         refusedLoads_.insert(fileName, description);
     }
+
+    // Runs before every call is recorded, on the thread that makes it, with
+    // the call's name: to make the office slow, or to act while a run waits
+    // for it.
+    std::function<void(const QString& name)> beforeCall;
 
     const QList<Call>& calls() const { return calls_; }
     QStringList callNames() const;

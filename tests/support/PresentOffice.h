@@ -3,6 +3,8 @@
 #include "core/Failure.h"
 #include "office/OfficeBridge.h"
 
+#include <functional>
+
 namespace tess::test {
 
 // An office that can be reached and does nothing else: enough for start-up
@@ -11,9 +13,14 @@ namespace tess::test {
 class PresentOffice : public OfficeBridge {
 public:
     int serviceManagerCalls = 0;
+    // Runs before the answer, on the thread that asks: to make the office
+    // slow to start.
+    std::function<void()> beforeServiceManager;
 
     OfficeRef serviceManager() override {
         ++serviceManagerCalls;
+        if (beforeServiceManager)
+            beforeServiceManager();
         return std::make_shared<OfficeObject>();
     }
     OfficeRef createInstance(const OfficeRef&, const QString&) override { return fail(); }

@@ -96,49 +96,54 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(const Call& call) {
 }
 
 void ScriptedDialogs::message(const QString& text, const QString& title, MessageIcon icon) {
-    take({Kind::Message, text, title, icon, false, {}, {}, nullptr});
+    take({Kind::Message, text, title, icon, false, {}, {}, nullptr, {}});
+}
+
+void ScriptedDialogs::messageWithDetails(const QString& text, const QString& title,
+                                         const QString& details) {
+    take({Kind::Message, text, title, MessageIcon::None, false, {}, {}, nullptr, details});
 }
 
 bool ScriptedDialogs::question(const QString& text, const QString& title, bool yesIsDefault) {
     const auto answer =
-        take({Kind::Question, text, title, MessageIcon::None, yesIsDefault, {}, {}, nullptr});
+        take({Kind::Question, text, title, MessageIcon::None, yesIsDefault, {}, {}, nullptr, {}});
     return answer && answer->yes;
 }
 
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                                  const QString& proposed) {
     const auto answer =
-        take({Kind::Input, prompt, title, MessageIcon::None, false, proposed, {}, nullptr});
+        take({Kind::Input, prompt, title, MessageIcon::None, false, proposed, {}, nullptr, {}});
     return answer ? answer->text : std::nullopt;
 }
 
 QStringList ScriptedDialogs::openFiles(const QString& title, const QString& filter) {
     const auto answer =
-        take({Kind::OpenFiles, {}, title, MessageIcon::None, false, {}, filter, nullptr});
+        take({Kind::OpenFiles, {}, title, MessageIcon::None, false, {}, filter, nullptr, {}});
     return answer ? answer->paths : QStringList();
 }
 
 QString ScriptedDialogs::openFile(const QString& title, const QString& filter) {
     const auto answer =
-        take({Kind::OpenFile, {}, title, MessageIcon::None, false, {}, filter, nullptr});
+        take({Kind::OpenFile, {}, title, MessageIcon::None, false, {}, filter, nullptr, {}});
     return answer ? answer->text.value_or(QString()) : QString();
 }
 
 QString ScriptedDialogs::saveFile(const QString& title, const QString& filter) {
     const auto answer =
-        take({Kind::Save, {}, title, MessageIcon::None, false, {}, filter, nullptr});
+        take({Kind::Save, {}, title, MessageIcon::None, false, {}, filter, nullptr, {}});
     return answer ? answer->text.value_or(QString()) : QString();
 }
 
 QString ScriptedDialogs::browseForFolder(QObject* owner, const QString& prompt,
                                          const QString& startFolder) {
     const auto answer =
-        take({Kind::Folder, prompt, {}, MessageIcon::None, false, startFolder, {}, owner});
+        take({Kind::Folder, prompt, {}, MessageIcon::None, false, startFolder, {}, owner, {}});
     return answer ? answer->text.value_or(QString()) : QString();
 }
 
 void ScriptedDialogs::openUrl(const QString& urlOrFolder) {
-    take({Kind::Url, urlOrFolder, {}, MessageIcon::None, false, {}, {}, nullptr});
+    take({Kind::Url, urlOrFolder, {}, MessageIcon::None, false, {}, {}, nullptr, {}});
 }
 
 } // namespace tess::test

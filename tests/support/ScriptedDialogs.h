@@ -27,6 +27,7 @@ public:
         QString proposed; // input box proposal, or the folder browser's start folder
         QString filter;   // file dialog filter
         QObject* owner = nullptr;
+        QString details; // a message's details, shown on request
     };
 
     ~ScriptedDialogs() override;
@@ -53,6 +54,8 @@ public:
     }
 
     void message(const QString& text, const QString& title, MessageIcon icon) override;
+    void messageWithDetails(const QString& text, const QString& title,
+                            const QString& details) override;
     bool question(const QString& text, const QString& title, bool yesIsDefault) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                     const QString& proposed) override;

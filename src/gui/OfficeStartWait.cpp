@@ -1,0 +1,40 @@
+#include "gui/OfficeStartWait.h"
+
+#include "core/TaskThread.h"
+#include "gui/StartReplacing.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <exception>
+
+namespace tess {
+
+void waitForOfficeStart(TaskThread& officeThread, const std::function<void()>& task) {
+    QLabel splash(QString::fromUtf8(RunMessage::Starting), nullptr, Qt::SplashScreen);
+    splash.setObjectName(QStringLiteral("StartingSplash"));
+    splash.setAlignment(Qt::AlignCenter);
+    splash.setMargin(24);
+    splash.show();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+    QEventLoop loop;
+    std::exception_ptr error;
+    officeThread.post([&task, &loop, &error] {
+        try {
+            task();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The office thread runs its tasks in order: `task` has ended once the
+    // quit arrives, and the loop is still here to take it.
+    loop.exec();
+
+    QGuiApplication::restoreOverrideCursor();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace tess
