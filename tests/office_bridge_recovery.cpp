@@ -186,7 +186,7 @@ TEST_F(OfficeBridgeRecovery, AnOfficeThatDiesOrHangsWhileStartingIsReplacedByAFr
     for (const Case& c : {Case{"killed", SIGKILL}, Case{"stopped", SIGSTOP}}) {
         SCOPED_TRACE(c.what);
         uno::OfficeOptions options;
-        options.startDeadline = std::chrono::seconds(15); // 5 s for each start
+        options.startDeadline = std::chrono::seconds(5); // for each start
         LibreOfficeBridge office(options);
         const QString firstProfile = office.officeProfilePath();
         OfficeStartMeddler meddler(c.signal, 1);

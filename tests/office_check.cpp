@@ -14,29 +14,21 @@ using namespace tess;
 using tess::test::TestContext;
 using tess::uno::LibreOfficeBridge;
 
-namespace {
-
-// The question the check asks, without the reason line.
-QString fixedText() {
-    return officeMissingText();
-}
-
-} // namespace
-
-TEST(OfficeCheckWithLibreOffice, AWrongConfiguredLocationIsNamedBelowTheQuestion) {
+TEST(OfficeCheckWithLibreOffice, AWrongConfiguredLocationIsNamedInTheError) {
     QTemporaryDir dir;
     uno::OfficeOptions options;
     options.officeLocation = dir.filePath("nowhere");
     LibreOfficeBridge office(options);
     TestContext t;
     AppContext context = t.context(&office);
-    t.dialogs.answerQuestion(false);
+    t.dialogs.expectMessage();
 
     EXPECT_FALSE(checkOfficeSuite(context));
 
     ASSERT_EQ(t.dialogs.calls().size(), 1);
     EXPECT_EQ(t.dialogs.calls()[0].text,
-              fixedText() + "\r\n\r\nLibreOffice was not found at the configured location \"" +
+              "LibreOffice could not be started.\r\n\r\nLibreOffice was not found at the "
+              "configured location \"" +
                   dir.filePath("nowhere") + "\": it holds no soffice.bin.");
 }
 
@@ -60,11 +52,11 @@ TEST(OfficeCheckWithLibreOffice, AnOfficeThatNeverAnswersIsGivenUpAfterTheStartD
 
     uno::OfficeOptions options;
     options.officeLocation = dir.path();
-    options.startDeadline = std::chrono::seconds(2);
+    options.startDeadline = std::chrono::milliseconds(1500); // for each of the three starts
     LibreOfficeBridge office(options);
     TestContext t;
     AppContext context = t.context(&office);
-    t.dialogs.answerQuestion(false);
+    t.dialogs.expectMessage();
     QElapsedTimer timer;
     timer.start();
 
@@ -73,8 +65,7 @@ TEST(OfficeCheckWithLibreOffice, AnOfficeThatNeverAnswersIsGivenUpAfterTheStartD
     EXPECT_LT(timer.elapsed(), 10000);
     ASSERT_EQ(t.dialogs.calls().size(), 1);
     EXPECT_EQ(t.dialogs.calls()[0].text,
-              fixedText() + "\r\n\r\nLibreOffice could not be started (3 attempts in a row "
-                            "failed). The last one: LibreOffice did not answer within 0.666 "
-                            "seconds of being started.");
+              "LibreOffice could not be started (3 attempts in a row failed). The last one: "
+              "LibreOffice did not answer within 1.5 seconds of being started.");
     EXPECT_EQ(office.officeProcessId(), 0); // the hanging process was ended
 }

@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ using namespace tess;
 using tess::test::PresentOffice;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
-using Fault = FakeOfficeBridge::Fault;
 
 namespace {
 
@@ -35,6 +35,13 @@ public:
     }
 };
 
+// An office that was found and does what `reach` says when it is reached.
+class FoundOffice : public PresentOffice {
+public:
+    std::function<OfficeRef()> reach;
+    OfficeRef serviceManager() override { return reach(); }
+};
+
 // An office that notes the pointer the user sees while it is reached.
 class WatchedOffice : public PresentOffice {
 public:
@@ -44,7 +51,7 @@ public:
         const QCursor* cursor = QGuiApplication::overrideCursor();
         pointer = cursor ? cursor->shape() : Qt::ArrowCursor;
         if (fails)
-            throw Failure("LibreOffice did not answer within 20 seconds of being started.");
+            throw Failure("LibreOffice did not answer within 60 seconds of being started.");
         return PresentOffice::serviceManager();
     }
 };
@@ -73,33 +80,14 @@ TEST(OfficeCheck, PresentOfficeShowsNothingAndStaysUp) {
 }
 
 TEST(OfficeCheck, MissingOfficeAsksOffersTheDownloadPageAndEndsTheProgram) {
-    // Where an office was found but could not be started, the reason the
-    // bridge gave follows the fixed text.
-    enum class Office { None, NotInstalled, Fails, Dies };
-    const std::pair<Office, QString> cases[] = {
-        {Office::None, MissingText},
-        {Office::NotInstalled, MissingText},
-        {Office::Fails, MissingText + "\r\n\r\nLibreOffice ended while starting (exit code 1)."},
-        {Office::Dies, MissingText + "\r\n\r\nthe office died"},
-    };
-    for (const auto& [kind, text] : cases) {
+    for (const bool bridgeless : {true, false}) {
         for (const bool yes : {false, true}) {
-            SCOPED_TRACE(int(kind) * 10 + int(yes));
+            SCOPED_TRACE(
+                QStringLiteral("no bridge %1, yes %2").arg(bridgeless).arg(yes).toStdString());
             TestContext t;
             ReadOnlyStore store;
-            FakeOfficeBridge office;
             NotInstalledOffice notInstalled;
-            if (kind == Office::Fails)
-                office.failCall("serviceManager", 0, Fault::Failure,
-                                "LibreOffice ended while starting (exit code 1).");
-            if (kind == Office::Dies)
-                office.failCall("serviceManager", 0, Fault::OfficeDied, "the office died");
-            OfficeBridge* bridge = &office;
-            if (kind == Office::None)
-                bridge = nullptr;
-            if (kind == Office::NotInstalled)
-                bridge = &notInstalled;
-            AppContext context = t.context(bridge);
+            AppContext context = t.context(bridgeless ? nullptr : &notInstalled);
             context.settings = &store;
             t.dialogs.answerQuestion(yes);
             if (yes)
@@ -110,7 +98,7 @@ TEST(OfficeCheck, MissingOfficeAsksOffersTheDownloadPageAndEndsTheProgram) {
             const auto& calls = t.dialogs.calls();
             ASSERT_EQ(calls.size(), yes ? 2 : 1);
             EXPECT_EQ(calls[0].kind, ScriptedDialogs::Kind::Question);
-            EXPECT_EQ(calls[0].text, text);
+            EXPECT_EQ(calls[0].text, MissingText);
             EXPECT_EQ(calls[0].title, applicationTitle());
             EXPECT_EQ(calls[0].icon, MessageIcon::None);
             EXPECT_TRUE(calls[0].yesIsDefault);
@@ -122,7 +110,50 @@ TEST(OfficeCheck, MissingOfficeAsksOffersTheDownloadPageAndEndsTheProgram) {
     }
 }
 
-TEST(OfficeCheck, TheBusyPointerShowsWhileTheOfficeStartsAndNotOverTheQuestion) {
+TEST(OfficeCheck, AFoundOfficeThatDoesNotStartIsAnErrorWithItsReasonAndEndsTheProgram) {
+    const QString sessionGaveUp =
+        QStringLiteral("LibreOffice could not be started (3 attempts in a row failed). The last "
+                       "one: LibreOffice did not answer within 60 seconds of being started.");
+    const struct {
+        const char* what;
+        std::function<OfficeRef()> reach;
+        QString text;
+    } cases[] = {
+        {"fails",
+         []() -> OfficeRef { throw Failure("LibreOffice ended while starting (exit code 1)."); },
+         "LibreOffice could not be started.\r\n\r\nLibreOffice ended while starting (exit "
+         "code 1)."},
+        {"dies", []() -> OfficeRef { throw OfficeDied("the office died"); },
+         "LibreOffice could not be started.\r\n\r\nthe office died"},
+        // The session's own words are not said twice.
+        {"gives up", [&]() -> OfficeRef { throw Failure(sessionGaveUp); }, sessionGaveUp},
+        {"no service manager", [] { return OfficeRef(); },
+         "LibreOffice could not be started.\r\n\r\nLibreOffice gave no service manager."},
+        {"no reason", []() -> OfficeRef { throw Failure(QString()); },
+         "LibreOffice could not be started."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestContext t;
+        ReadOnlyStore store;
+        FoundOffice office;
+        office.reach = c.reach;
+        AppContext context = t.context(&office);
+        context.settings = &store;
+        t.dialogs.expectMessage();
+
+        EXPECT_FALSE(checkOfficeSuite(context));
+
+        const auto& calls = t.dialogs.calls();
+        ASSERT_EQ(calls.size(), 1); // no question, no download page
+        EXPECT_EQ(calls[0].kind, ScriptedDialogs::Kind::Message);
+        EXPECT_EQ(calls[0].text, c.text);
+        EXPECT_EQ(calls[0].title, applicationTitle());
+        EXPECT_EQ(calls[0].icon, MessageIcon::Critical);
+    }
+}
+
+TEST(OfficeCheck, TheBusyPointerShowsWhileTheOfficeStartsAndNotOverTheMessage) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails);
         TestContext t;
@@ -130,8 +161,7 @@ TEST(OfficeCheck, TheBusyPointerShowsWhileTheOfficeStartsAndNotOverTheQuestion) 
         office.fails = fails;
         Form1 form(t.context(&office));
         if (fails)
-            t.dialogs.answerQuestion(false,
-                                     [] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); });
+            t.dialogs.expectMessage([] { EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); });
 
         EXPECT_EQ(form.formLoad(), !fails);
 
@@ -143,8 +173,7 @@ TEST(OfficeCheck, TheBusyPointerShowsWhileTheOfficeStartsAndNotOverTheQuestion) 
 
 TEST(OfficeCheck, StartUpEndsBeforeTheWindowWhenTheOfficeIsMissing) {
     TestContext t;
-    FakeOfficeBridge office;
-    office.failCall("serviceManager", 0);
+    NotInstalledOffice office;
     Form1 form(t.context(&office));
     t.dialogs.answerQuestion(false);
 

@@ -7,61 +7,77 @@
 #include "core/Procedure.h"
 #include "office/OfficeBridge.h"
 
-#include <optional>
-
 namespace tess {
 
 namespace {
 
-// Empty when the office was reached; otherwise why not, or a null text when
-// no office is installed (the question says so by itself).
-std::optional<QString> failureToReach(AppContext& context) {
+const QString notStarted = QStringLiteral("LibreOffice could not be started");
+
+struct Reach {
+    enum class Outcome { Reached, NotInstalled, NotStarted };
+    Outcome outcome = Outcome::NotInstalled;
+    QString reason; // why an office that was found did not start
+};
+
+Reach reachOffice(AppContext& context) {
     if (!context.office)
-        return QString();
+        return {Reach::Outcome::NotInstalled, {}};
     try {
         // Released at once: the run obtains its own references.
         if (context.office->serviceManager())
-            return std::nullopt;
-        return QStringLiteral("LibreOffice gave no service manager.");
+            return {Reach::Outcome::Reached, {}};
+        return {Reach::Outcome::NotStarted, QStringLiteral("LibreOffice gave no service manager.")};
     } catch (const Failure& failure) {
         if (failure.number() == ErrorNumber::OfficeNotInstalled)
-            return QString();
-        return failure.description();
+            return {Reach::Outcome::NotInstalled, {}};
+        return {Reach::Outcome::NotStarted, failure.description()};
     } catch (...) {
-        return describeException(std::current_exception());
+        return {Reach::Outcome::NotStarted, describeException(std::current_exception())};
     }
 }
 
 } // namespace
 
-QString officeMissingText(const QString& reason) {
-    QString text =
-        QStringLiteral("Error 214878392") + QStringLiteral("\r\n\r\n") +
-        QStringLiteral("LibreOffice is required to run this software. It is not installed on "
-                       "this computer.") +
-        QStringLiteral("\r\r") + QStringLiteral("Would you like to open this site now?") +
-        QStringLiteral("\r\n\r\n") +
-        QStringLiteral("(If you think this error is a mistake and you have LibreOffice "
-                       "installed, please email a screenshot of this error message and a "
-                       "screenshot of the LibreOffice 'About' window to ") +
-        supportEmail() + QStringLiteral(")");
-    if (!reason.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + reason;
-    return text;
+QString officeMissingText() {
+    return QStringLiteral("Error 214878392") + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("LibreOffice is required to run this software. It is not installed on "
+                          "this computer.") +
+           QStringLiteral("\r\r") + QStringLiteral("Would you like to open this site now?") +
+           QStringLiteral("\r\n\r\n") +
+           QStringLiteral("(If you think this error is a mistake and you have LibreOffice "
+                          "installed, please email a screenshot of this error message and a "
+                          "screenshot of the LibreOffice 'About' window to ") +
+           supportEmail() + QStringLiteral(")");
+}
+
+QString officeNotStartedText(const QString& reason) {
+    if (reason.startsWith(notStarted))
+        return reason;
+    if (reason.isEmpty())
+        return notStarted + QLatin1Char('.');
+    return notStarted + QStringLiteral(".\r\n\r\n") + reason;
 }
 
 bool checkOfficeSuite(AppContext& context, const ReachRunner& reachWith) {
-    std::optional<QString> failure;
-    const auto reach = [&] { failure = failureToReach(context); };
+    Reach reach;
+    const auto reachIt = [&] { reach = reachOffice(context); };
     if (reachWith)
-        reachWith(reach);
+        reachWith(reachIt);
     else
-        reach();
-    if (!failure)
-        return true;
+        reachIt();
     try {
-        if (context.dialogs->question(officeMissingText(*failure), applicationTitle(), true))
-            context.dialogs->openUrl(QStringLiteral(TESSALINE_DOWNLOAD_PAGE));
+        switch (reach.outcome) {
+        case Reach::Outcome::Reached:
+            return true;
+        case Reach::Outcome::NotInstalled:
+            if (context.dialogs->question(officeMissingText(), applicationTitle(), true))
+                context.dialogs->openUrl(QStringLiteral(TESSALINE_DOWNLOAD_PAGE));
+            break;
+        case Reach::Outcome::NotStarted:
+            context.dialogs->message(officeNotStartedText(reach.reason), applicationTitle(),
+                                     MessageIcon::Critical);
+            break;
+        }
     } catch (...) {
         // The program ends whatever the dialog or the browser did.
     }

@@ -10,13 +10,14 @@ struct OfficeOptions {
     // Where the office is (its soffice launcher, soffice.bin or program
     // folder); empty to search the PATH and the usual install folders.
     QString officeLocation;
-    // Starting the office and connecting to it. A healthy office answers in
-    // about 1.5 to 2 seconds here, a first start with a fresh profile (which
-    // the office sets up and then restarts itself once) included; an office
-    // that takes ten times that hangs, and the window must not wait for it
-    // with nothing on screen. A start that fails is tried again with a fresh
-    // office, up to three starts in all, each within a third of this.
-    std::chrono::milliseconds startDeadline{std::chrono::seconds(20)};
+    // Starting the office and connecting to it, for each start on its own. A
+    // healthy office answers in about 1.5 to 2 seconds here, a first start
+    // with a fresh profile (which the office sets up and then restarts itself
+    // once) included; on a busy machine it may take several times that, and
+    // an office given up too soon ends the program at start-up. A start that
+    // fails or does not answer within this is tried again with a fresh
+    // office, up to three starts in all, each with this whole deadline.
+    std::chrono::milliseconds startDeadline{std::chrono::seconds(60)};
     // Loading and storing a document.
     std::chrono::milliseconds documentDeadline{std::chrono::seconds(60)};
     // Every other call.

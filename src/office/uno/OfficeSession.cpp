@@ -83,15 +83,12 @@ css::uno::Reference<css::uno::XInterface> OfficeSession::startAndReach() {
         leftoversRemoved_ = true;
         removeLeftoversOfEndedPrograms();
     }
-    // Every attempt has its share of the start deadline, so that an office
-    // that hangs every time is given up within it.
-    const auto attemptDeadline = options_.startDeadline / startAttempts;
     QString reason;
     for (int attempt = 1; attempt <= startAttempts; ++attempt) {
         if (attempt > 1)
             process_.renewProfile(); // what the failed start left may be damaged
         try {
-            start(attemptDeadline);
+            start(options_.startDeadline); // the whole deadline for each attempt
             auto manager = std::make_shared<css::uno::Reference<css::uno::XInterface>>();
             run(QStringLiteral("hand out its service manager"), options_.callDeadline,
                 [remote = remote_, manager] { *manager = remote->getServiceManager(); });
