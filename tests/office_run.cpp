@@ -9,6 +9,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Procedure.h"
+#include "core/TaskThread.h"
 #include "core/TerminationSignals.h"
 #include "engine/BatchCommand.h"
 #include "engine/ReplaceJob.h"
@@ -69,20 +70,35 @@ void killOffice(LibreOfficeBridge& office) {
     QThread::msleep(200);
 }
 
-// One office for the whole file: starting it takes a second.
+// One office for the whole file: starting it takes a second. As in the
+// program, it is made, used and ended on an office thread of its own.
 struct RealRun : ::testing::Test {
+    static inline TaskThread* officeThread = nullptr;
     static inline LibreOfficeBridge* office = nullptr;
-    static void SetUpTestSuite() { office = new LibreOfficeBridge; }
-    static void TearDownTestSuite() {
-        delete office;
-        office = nullptr;
+    static void SetUpTestSuite() {
+        officeThread = new TaskThread;
+        officeThread->call([] { office = new LibreOfficeBridge; });
     }
+    static void TearDownTestSuite() {
+        officeThread->call([] {
+            delete office;
+            office = nullptr;
+        });
+        delete officeThread;
+        officeThread = nullptr;
+    }
+    // Runs on the office's thread.
+    static void onOffice(const std::function<void()>& action) { officeThread->call(action); }
 
     TestContext t;
     QTemporaryDir root;
     std::unique_ptr<Form1> form;
 
-    void SetUp() override { form = std::make_unique<Form1>(t.context(office)); }
+    void SetUp() override {
+        AppContext context = t.context(office);
+        context.officeThread = officeThread;
+        form = std::make_unique<Form1>(context);
+    }
 
     QString folder(const QString& name) {
         const QString path = root.filePath(name);
@@ -94,7 +110,10 @@ struct RealRun : ::testing::Test {
         const QString flat = root.filePath("source.fods");
         if (!QFile::exists(flat))
             writeFlatSpreadsheet(flat, fruitSheets);
-        processFile(*office, flat, path, {}, {}, false, {MakePropertyValue("FilterName", filter)});
+        onOffice([&] {
+            processFile(*office, flat, path, {}, {}, false,
+                        {MakePropertyValue("FilterName", filter)});
+        });
         return path;
     }
     // A fixture of the older OpenOffice.org format, which the office reads but
@@ -174,7 +193,10 @@ TEST_F(RealRun, ACorruptAndAPasswordProtectedFileFailClearlyWhileTheOthersGoThro
     const QString in = folder("in");
     const QString good = makeInput(in + "/good.ods");
     const QString locked = in + "/locked.ods";
-    processFile(*office, root.filePath("source.fods"), locked, {}, {}, false, calc8Store("secret"));
+    onOffice([&] {
+        processFile(*office, root.filePath("source.fods"), locked, {}, {}, false,
+                    calc8Store("secret"));
+    });
     QFile source(good);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray bytes = source.readAll();
@@ -331,7 +353,7 @@ TEST_F(RealRun, TheClosingMessageCountsTheChangedCellsAndNamesAFileWithWarnings)
     const QString input = in + "/rich.ods";
     const QString flat = root.filePath("rich.fods");
     writeFlatWorkbook(flat, richFruitBook(), richFruitNames());
-    processFile(*office, flat, input);
+    onOffice([&] { processFile(*office, flat, input); });
     const QString plain = makeInput(in + "/plain.ods");
     const QString out = folder("out");
     form->fileList().append(input);
@@ -358,7 +380,7 @@ TEST_F(RealRun, AnEmptyFindTextChangesNoCell) {
     const QList<QStringList> gaps{{"apple", QString(), "pie"}, {QString(), "tree"}};
     writeFlatSpreadsheet(flat, gaps);
     const QString input = folder("in") + "/gaps.ods";
-    processFile(*office, flat, input);
+    onOffice([&] { processFile(*office, flat, input); });
     const QList<QStringList> stored = sheetTexts(input);
     const QString out = folder("out");
     form->fileList().append(input);
@@ -417,8 +439,12 @@ TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
     const QString out = root.filePath("out");
     QDir().mkpath(in);
     QDir().mkpath(out);
-    auto office = std::make_unique<LibreOfficeBridge>();
-    auto form = std::make_unique<Form1>(t.context(office.get()));
+    TaskThread officeThread;
+    std::unique_ptr<LibreOfficeBridge> office;
+    officeThread.call([&] { office = std::make_unique<LibreOfficeBridge>(); });
+    AppContext context = t.context(office.get());
+    context.officeThread = &officeThread;
+    auto form = std::make_unique<Form1>(context);
     for (const char* name : {"a.fods", "b.fods"}) {
         writeFlatSpreadsheet(in + "/" + name, fruitSheets);
         form->fileList().append(in + "/" + name);
@@ -443,7 +469,7 @@ TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
     EXPECT_EQ(sheetTexts(out + "/a.ods")[0], (QStringList{"pear pie", "pear", "pear"}));
     // The program then ends, and with it its office.
     form.reset();
-    office.reset();
+    officeThread.call([&] { office.reset(); });
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(hasEnded(pid));
     EXPECT_FALSE(QFileInfo::exists(profile));
@@ -486,7 +512,8 @@ TEST_F(RealRun, AnOfficeKilledBetweenTwoFilesDoesNotStopTheRun) {
     const int startsBefore = office->officeStarts();
     ReplacementRun run(office, setup.job(), setup);
 
-    const QList<FileOutcome> outcomes = run.run();
+    QList<FileOutcome> outcomes;
+    onOffice([&] { outcomes = run.run(); });
 
     EXPECT_EQ(setup.failures, QStringList{});
     ASSERT_EQ(outcomes.size(), 3);
