@@ -6,7 +6,7 @@
 #include "office_bridge_fixtures.h"
 #include "office_workbook_fixtures.h"
 
-#include "engine/SearchArguments.h"
+#include "office/SearchArguments.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QTemporaryDir>

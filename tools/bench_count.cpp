@@ -17,7 +17,7 @@
 //
 // Usage: bench_count FOLDER_OF_ODS_FILES
 #include "engine/FileChecks.h"
-#include "engine/SearchArguments.h"
+#include "office/SearchArguments.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 // Usage: bench_routes [--only before|after] FOLDER_OF_ODS_FILES
 //   --only before: just the dispatch with the preview picture
 //   --only after:  just the document's replace-all without it
-#include "engine/SearchArguments.h"
+#include "office/SearchArguments.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "engine/InputFileCheck.h"
 #include "engine/OutputFiles.h"
 #include "engine/OutputGuard.h"
-#include "engine/SearchArguments.h"
+#include "office/DocumentCalls.h"
 #include "office/OfficeBridge.h"
 #include "office/StoreFormats.h"
 
@@ -18,9 +18,6 @@
 namespace tess {
 
 namespace {
-
-const QString DesktopService = QStringLiteral("com.sun.star.frame.Desktop");
-const QString DispatchHelperService = QStringLiteral("com.sun.star.frame.DispatchHelper");
 
 // Thrown by a statement that needs the result of an earlier one that failed:
 // it is skipped, and nothing is reported, the cause having been reported.
@@ -233,16 +230,14 @@ void ReplacementRun::load(Attempt& state) {
     // Each statement takes what it needs before it turns to the office.
     step(RunStep::CreateDesktop, [&] {
         const OfficeRef& manager = state.needs(state.serviceManager);
-        state.desktop = office().createInstance(manager, DesktopService);
+        state.desktop = createDesktop(office(), manager);
     });
     step(RunStep::Load, [&] {
         need(!path.isEmpty());
         if (const QString problem = InputFileProblem(path); !problem.isEmpty())
             throw Failure(problem);
         const OfficeRef& desktop = state.needs(state.desktop);
-        state.document =
-            office().loadComponentFromURL(desktop, FileUrl(path), QStringLiteral("_blank"), 0,
-                                          {MakePropertyValue(QStringLiteral("Hidden"), true)});
+        state.document = loadHidden(office(), desktop, FileUrl(path));
         if (!state.document)
             throw Failure(QStringLiteral("%1 could not be loaded.").arg(native(path)));
     });
@@ -250,7 +245,7 @@ void ReplacementRun::load(Attempt& state) {
     if (state.route == ReplaceRoute::Dispatch) {
         step(RunStep::CreateDispatcher, [&] {
             const OfficeRef& manager = state.needs(state.serviceManager);
-            state.dispatcher = office().createInstance(manager, DispatchHelperService);
+            state.dispatcher = createDispatcher(office(), manager);
         });
         step(RunStep::GetController, [&] {
             const OfficeRef& document = state.needs(state.document);
@@ -326,12 +321,9 @@ void ReplacementRun::store(Attempt& state) {
             return description;
         };
         try {
-            // The format named (OpenDocument whatever the profile's default
-            // format, unless the file keeps its own); without the preview
-            // picture, which takes most of a small file's store.
-            office().storeToURL(document, state.storeUrl,
-                                {MakePropertyValue(QStringLiteral("FilterName"), format.filterName),
-                                 MakePropertyValue(QStringLiteral("NoThumbnail"), true)});
+            // The format named: OpenDocument whatever the profile's default
+            // format, unless the file keeps its own.
+            storeCopy(office(), document, state.storeUrl, format.filterName);
         } catch (const OfficeDied& died) {
             throw OfficeDied(byFinalName(died.description()));
         } catch (...) {
@@ -412,13 +404,9 @@ void ReplacementRun::replaceSet(Attempt& state, int index, const FindReplaceSet&
             outcome.route = QStringLiteral("document");
             return;
         }
-        if (search.textConstantsOnly)
-            throw Failure(QStringLiteral("The office's dispatched replace-all cannot leave "
-                                         "formulas alone."));
         const OfficeRef& dispatcher = state.needs(state.dispatcher);
         const OfficeRef& frame = state.needs(state.frame);
-        office().executeDispatch(dispatcher, frame, QStringLiteral(".uno:ExecuteSearch"), QString(),
-                                 0, searchArguments(search));
+        dispatchReplaceAll(office(), dispatcher, frame, search);
         outcome.route = QStringLiteral("dispatch");
     });
     if (!replaced)

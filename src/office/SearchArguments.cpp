@@ -1,4 +1,4 @@
-#include "engine/SearchArguments.h"
+#include "office/SearchArguments.h"
 
 namespace tess {
 
