@@ -12,6 +12,7 @@
 #include "filelist/FolderWalk.h"
 #include "filelist/ListValidation.h"
 #include "filelist/ListedPath.h"
+#include "gui/FileListItems.h"
 #include "gui/FileListView.h"
 #include "gui/FolderScan.h"
 #include "gui/MousePointer.h"
@@ -42,6 +43,7 @@ public:
     QString folder;
     qsizetype questionLength = 0;
     void message(const QString&, const QString&, MessageIcon) override {}
+    void messageWithDetails(const QString&, const QString&, const QString&) override {}
     bool question(const QString& text, const QString&, bool) override {
         questionLength = text.size();
         return true;
@@ -52,7 +54,7 @@ public:
     QStringList openFiles(const QString&, const QString&) override { return {}; }
     QString openFile(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&) override { return {}; }
-    QString browseForFolder(QWidget*, const QString&, const QString&) override { return folder; }
+    QString browseForFolder(QObject*, const QString&, const QString&) override { return folder; }
     void openUrl(const QString&) override {}
 };
 
@@ -138,7 +140,7 @@ ScanResult timeScan(const QString& root, SettingsStore& settings) {
     FileListView view;
     view.resize(520, 105);
     view.show();
-    FileList list(&view);
+    FileListItems list(&view);
     MousePointer pointer(&view);
     BenchDialogs dialogs;
     dialogs.folder = root;
@@ -164,7 +166,7 @@ void printScanParts(const QString& root) {
     FileListView view;
     view.resize(520, 105);
     view.show();
-    FileList list(&view);
+    FileListItems list(&view);
     timer.start();
     list.appendAll(paths);
     const double append = timer.nsecsElapsed() / 1e9;
@@ -182,7 +184,7 @@ ValidationResult timeValidation() {
     FileListView view;
     view.resize(520, 105);
     view.show();
-    FileList list(&view);
+    FileListItems list(&view);
     QStringList paths;
     for (int i = 0; i < 100000; ++i)
         paths << QStringLiteral("/home/user/Documents/spreadsheets/folder%1/book%2.%3")
