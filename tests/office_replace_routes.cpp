@@ -184,3 +184,40 @@ TEST(ReplaceRoutes, TheDocumentsReplaceAllCopesWithThreeSheetsOf50000Rows) {
     EXPECT_FALSE(packageMembers(output).contains("Thumbnails/thumbnail.png"));
     EXPECT_EQ(office.officeStarts(), 1);
 }
+
+// A dispatch leaves the office a timer that builds the hidden frame's tool
+// bars and child windows; on three sheets of a thousand rows of ten columns it
+// runs while the document is stored or closed. An office packaged without
+// Calc's user interface files aborted in it when it reached the input line.
+TEST(ReplaceRoutes, TheOfficeOutlivesItsDispatchedReplaceAllOnThreeWideSheets) {
+    QTemporaryDir dir;
+    const QString input = dir.filePath("wide.fods");
+    QString row;
+    for (int column = 0; column < 10; ++column)
+        row += QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1 %2"
+                              "</text:p></table:table-cell>")
+                   .arg(column % 2 ? "pear" : "apple")
+                   .arg(column);
+    QString body;
+    for (int sheet = 1; sheet <= 3; ++sheet)
+        body += QStringLiteral("<table:table table:name=\"Sheet%1\"><table:table-row "
+                               "table:number-rows-repeated=\"1000\">%2</table:table-row>"
+                               "</table:table>")
+                    .arg(sheet)
+                    .arg(row);
+    writeFlatDocument(input, body);
+    LibreOfficeBridge office;
+
+    // Two files, one office: the first dispatch is the one it died under.
+    for (int file = 1; file <= 2; ++file) {
+        SCOPED_TRACE(file);
+        const QString output = dir.filePath(QStringLiteral("wide%1.ods").arg(file));
+        processFile(office, input, output, "apple", "quince");
+        const QMap<QString, QString> cells = cellsOf(output);
+        EXPECT_EQ(cells.size(), 3 * 1000 * 10);
+        EXPECT_EQ(cells.value("Sheet1!0,0"), "value-type=string | text=quince 0");
+        EXPECT_EQ(cells.value("Sheet3!8,999"), "value-type=string | text=quince 8");
+        EXPECT_EQ(cells.value("Sheet2!9,500"), "value-type=string | text=pear 9");
+    }
+    EXPECT_EQ(office.officeStarts(), 1);
+}

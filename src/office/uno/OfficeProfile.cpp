@@ -18,6 +18,16 @@ const QString folderPrefix = QStringLiteral("tessaline-office-");
 // file in place. Without locking it leaves no lock files beside the user's
 // files (a killed office would leave them behind), and a file open in the
 // user's own office, or locked by an office that died, still loads.
+//
+// Calc's input line (the formula bar, child window 26100) stays hidden. A
+// command dispatched to a hidden document's frame (".uno:ExecuteSearch")
+// makes the office build that frame's tool bars and child windows later, in
+// a timer of the main loop; the input line's name box is described by
+// modules/scalc/ui/posbox.ui, which offices packaged without their user
+// interface (Debian's libreoffice-calc-nogui) do not have. The timer's
+// exception then aborts the office, while storing or closing the document.
+// Both the module's key and the general one are set: the office reads the
+// first that exists.
 const char* const profileSettings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
@@ -25,6 +35,12 @@ const char* const profileSettings =
     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
     "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
     "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Views/Windows\"><node oor:name=\"scalc/26100\" "
+    "oor:op=\"replace\"><prop oor:name=\"Visible\" oor:op=\"fuse\"><value>false</value></prop>"
+    "</node></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Views/Windows\"><node oor:name=\"26100\" "
+    "oor:op=\"replace\"><prop oor:name=\"Visible\" oor:op=\"fuse\"><value>false</value></prop>"
+    "</node></item>\n"
     "</oor:items>\n";
 
 } // namespace
