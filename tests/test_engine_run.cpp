@@ -174,6 +174,7 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
     EXPECT_EQ(t.waits, QList<double>{2.0});
     ASSERT_EQ(t.dialogs.calls().size(), 1);
     EXPECT_EQ(t.dialogs.calls()[0].text, "Done.\r\n\r\n1 cell changed in 1 file.");
+    EXPECT_EQ(t.dialogs.calls()[0].details, input + ": ok: 1 cell changed (Prices 1)");
     EXPECT_EQ(t.dialogs.calls()[0].title, applicationTitle());
     EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None);
     EXPECT_EQ(entries(out), QStringList{"Prices 1#.ods"});
