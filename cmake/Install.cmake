@@ -39,13 +39,29 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${TESSALINE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PACKAGING_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# The option list of tessaline-batch's manual page is made from the command's
+# table of options (src/batch/BatchOptions.cpp) at build time, by a small
+# program of this build.
+set(TESSALINE_BATCH_MAN_SOURCE ${CMAKE_BINARY_DIR}/packaging/man/tessaline-batch.1.in)
+add_executable(make_batch_man_page ${CMAKE_SOURCE_DIR}/tools/make_batch_man_page.cpp)
+target_link_libraries(make_batch_man_page PRIVATE tessaline_batch)
+# Not a program of the program folder.
+set_target_properties(make_batch_man_page PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+add_custom_command(OUTPUT ${TESSALINE_BATCH_MAN_SOURCE}
+  COMMAND make_batch_man_page ${PACKAGING_DIR}/man/tessaline-batch.1.in
+          ${TESSALINE_BATCH_MAN_SOURCE}
+  DEPENDS make_batch_man_page ${PACKAGING_DIR}/man/tessaline-batch.1.in
+  COMMENT "Making the manual page of tessaline-batch")
+add_custom_target(tessaline_batch_man_page ALL DEPENDS ${TESSALINE_BATCH_MAN_SOURCE})
+add_dependencies(tessaline-batch tessaline_batch_man_page)
+
 # The manual pages name the program folder, which depends on the prefix the
 # files are installed under: they are filled in (and compressed when gzip is
 # there) at install time.
 find_program(TESSALINE_GZIP gzip)
 install(CODE "
-  set(TESSALINE_MAN_PAGES tessaline.1 tessaline-batch.1)
-  set(TESSALINE_MAN_SOURCE_DIR \"${PACKAGING_DIR}/man\")
+  set(TESSALINE_MAN_SOURCES \"${PACKAGING_DIR}/man/tessaline.1.in;${TESSALINE_BATCH_MAN_SOURCE}\")
   set(TESSALINE_MAN_BUILD_DIR \"${CMAKE_BINARY_DIR}/packaging/man\")
   set(TESSALINE_MAN_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
   set(TESSALINE_PROGRAM_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${TESSALINE_DATA_SUBDIR}\")

@@ -3,11 +3,17 @@
 # its headers through an include folder of its own that holds links to just
 # those headers, so an include that points up (or sideways) does not compile.
 
-# tessaline_layer(<target> <folder> [QT <Qt targets...>] [USES <layers...>])
+# tessaline_layer(<target> <folder> [QT <Qt targets...>] [USES <layers...>]
+#                 [PROGRAM <file>])
+# PROGRAM names a source of the folder that is a program's main() rather than
+# part of the library (src/batch/main.cpp beside the batch's library).
 function(tessaline_layer target folder)
-  cmake_parse_arguments(LAYER "" "" "QT;USES" ${ARGN})
+  cmake_parse_arguments(LAYER "" "PROGRAM" "QT;USES" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${folder})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(LAYER_PROGRAM)
+    list(REMOVE_ITEM sources ${dir}/${LAYER_PROGRAM})
+  endif()
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
 
   set(root ${CMAKE_BINARY_DIR}/layers/${target})

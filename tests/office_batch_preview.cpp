@@ -6,7 +6,7 @@
 #include "office_bridge_fixtures.h"
 #include "office_workbook_fixtures.h"
 
-#include "engine/BatchCommand.h"
+#include "batch/BatchCommand.h"
 #include "office/uno/LibreOfficeBridge.h"
 
 #include <QCryptographicHash>

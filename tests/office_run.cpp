@@ -7,11 +7,11 @@
 #include "office_bridge_fixtures.h"
 #include "office_workbook_fixtures.h"
 
+#include "batch/BatchCommand.h"
 #include "core/ErrorReport.h"
 #include "core/Procedure.h"
 #include "core/TaskThread.h"
 #include "core/TerminationSignals.h"
-#include "engine/BatchCommand.h"
 #include "engine/ReplaceJob.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunCounts.h"

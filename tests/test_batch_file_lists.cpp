@@ -1,9 +1,9 @@
 // The ways tessaline-batch is told which files to take: a list read from a
 // file or standard input, and one shard of a list shared by several machines.
 #include "QtPrinters.h"
+#include "batch/FileListSource.h"
+#include "batch/Shard.h"
 #include "core/Failure.h"
-#include "engine/FileListSource.h"
-#include "engine/Shard.h"
 
 #include <QFile>
 #include <QSet>

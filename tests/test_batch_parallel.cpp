@@ -3,8 +3,8 @@
 #include "BatchArgumentFailure.h"
 #include "FakeOfficeBridge.h"
 #include "QtPrinters.h"
+#include "batch/BatchCommand.h"
 #include "core/Failure.h"
-#include "engine/BatchCommand.h"
 
 #include <QDir>
 #include <QFile>

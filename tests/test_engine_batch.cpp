@@ -1,10 +1,10 @@
 #include "BatchArgumentFailure.h"
 #include "FakeOfficeBridge.h"
 #include "QtPrinters.h"
+#include "batch/BatchCommand.h"
+#include "batch/OfficesInUse.h"
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
-#include "engine/BatchCommand.h"
-#include "engine/OfficesInUse.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +78,19 @@ TEST(BatchArguments, ReadsEveryOption) {
     EXPECT_EQ(sets.inputs, QStringList{"--x"});
 
     EXPECT_TRUE(parseBatchArguments({"--help"}).help);
+    EXPECT_TRUE(parseBatchArguments({"-h"}).help);
     EXPECT_TRUE(parseBatchArguments({"--version"}).version);
+
+    // A value is the next argument, whatever it looks like; a single dash
+    // starts a file name.
+    const BatchOptions odd = parseBatchArguments(
+        {"--find", "--sets", "--replace", "-h", "--output", "--", "-draft.ods"});
+    EXPECT_EQ(odd.find, "--sets");
+    EXPECT_EQ(odd.replace, "-h");
+    EXPECT_EQ(odd.output, "--");
+    EXPECT_TRUE(odd.setsFile.isEmpty());
+    EXPECT_FALSE(odd.help);
+    EXPECT_EQ(odd.inputs, QStringList{"-draft.ods"});
 
     // A dry run needs no output folder.
     const BatchOptions preview =

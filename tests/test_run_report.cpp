@@ -1,10 +1,10 @@
 // What a run tells people and scripts: the JSON-lines report and the
 // progress line.
 #include "QtPrinters.h"
+#include "batch/ProgressLine.h"
+#include "batch/RunReport.h"
 #include "core/Failure.h"
-#include "engine/ProgressLine.h"
 #include "engine/ReplacementRun.h"
-#include "engine/RunReport.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 // tessaline-batch: the replacement run from the command line. Wiring only.
+#include "batch/BatchCommand.h"
+#include "batch/OfficesInUse.h"
 #include "core/Failure.h"
 #include "core/TerminationSignals.h"
 #include "core/WaitSeconds.h"
-#include "engine/BatchCommand.h"
-#include "engine/OfficesInUse.h"
 #include "office/uno/CreateOfficeBridge.h"
 #include "office/uno/LibreOfficeBridge.h"
 

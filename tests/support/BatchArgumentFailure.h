@@ -1,7 +1,7 @@
 #pragma once
 
+#include "batch/BatchOptions.h"
 #include "core/Failure.h"
-#include "engine/BatchCommand.h"
 
 #include <QString>
 #include <QStringList>

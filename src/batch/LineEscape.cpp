@@ -1,4 +1,4 @@
-#include "engine/LineEscape.h"
+#include "batch/LineEscape.h"
 
 #include <QList>
 

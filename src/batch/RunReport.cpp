@@ -1,4 +1,4 @@
-#include "engine/RunReport.h"
+#include "batch/RunReport.h"
 
 #include "core/Failure.h"
 #include "engine/ReplacementRun.h"

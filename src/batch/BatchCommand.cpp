@@ -1,19 +1,18 @@
-#include "engine/BatchCommand.h"
+#include "batch/BatchCommand.h"
 
+#include "batch/BatchReporter.h"
+#include "batch/FileListSource.h"
+#include "batch/LineEscape.h"
+#include "batch/ProgressLine.h"
+#include "batch/RunReport.h"
 #include "core/Dialogs.h"
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
-#include "core/ProgramVersion.h"
 #include "core/TerminationSignals.h"
-#include "engine/BatchReporter.h"
-#include "engine/FileListSource.h"
-#include "engine/LineEscape.h"
 #include "engine/OutputGuard.h"
 #include "engine/ParallelRun.h"
-#include "engine/ProgressLine.h"
 #include "engine/ReplacementRun.h"
-#include "engine/RunReport.h"
 #include "engine/RunSummary.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderWalk.h"
@@ -36,10 +35,6 @@ namespace {
 
 QString lineText(const QString& path) {
     return EscapeForLine(QDir::toNativeSeparators(path));
-}
-
-QString usageError(const QString& text) {
-    return text + QStringLiteral(" (see --help)");
 }
 
 // How the batch replaces, first and after the office died: through the
@@ -143,181 +138,6 @@ QList<FindReplaceSet> readSets(const BatchOptions& options) {
 QStringList spreadsheetExtensions() {
     return {QStringLiteral("ods"), QStringLiteral("ots"), QStringLiteral("sdc"),
             QStringLiteral("sxc"), QStringLiteral("stc")};
-}
-
-QString batchUsage() {
-    return QStringLiteral(
-        "Usage: tessaline-batch [options] FILE|FOLDER...\n"
-        "       tessaline-batch [options] --files-from LIST [FILE|FOLDER...]\n"
-        "Replaces text in spreadsheets through LibreOffice and stores every file as\n"
-        "OpenDocument (.ods) in the output folder. Folders are searched, subfolders\n"
-        "included, for .ods, .ots, .sdc, .sxc and .stc files, as the window's folder\n"
-        "scan does it: names starting with \"~\" (lock files) are left out, and every\n"
-        "folder and file is taken once, in sorted order.\n"
-        "\n"
-        "  --find TEXT --replace TEXT  one find/replace pair\n"
-        "  --sets FILE                 find/replace sets, one a line: find, separator, replace\n"
-        "  --separator SEP             the separator of the sets file (default ::)\n"
-        "  --match-case                match upper and lower case (default: ignore case)\n"
-        "  --regex                     find texts are regular expressions; $1 in a replace text\n"
-        "  --entire-cells              a cell matches only when a find text is all it holds\n"
-        "  --keep-formulas             change only cells holding text, never formulas\n"
-        "  --output FOLDER             where the copies go (an existing folder)\n"
-        "  --format ods|keep           store as .ods (default), or keep xlsx, xls, ods, ots\n"
-        "  --dry-run                   count and check what would change; store nothing\n"
-        "  --in-place                  let a copy replace its own input in the output folder\n"
-        "  --pause SECONDS             wait after loading each file (default 0)\n"
-        "  --jobs N                    offices at work at once (default: cores, at most 8)\n"
-        "  --files-from LIST           also take the files and folders in LIST (- for stdin)\n"
-        "  --null                      the names in LIST end with NUL, not a line feed\n"
-        "  --shard K/N                 process shard K of N of the files sorted by path\n"
-        "  --report FILE               write one JSON object per file, then the totals\n"
-        "  --quiet                     no progress line, no lines for files that went well\n"
-        "  --verbose                   show the office's process id on every line\n"
-        "  --help                      show this text\n"
-        "  --version                   show the version\n"
-        "\n"
-        "The input files are never written (unless --in-place is given), and a copy\n"
-        "never replaces another copy of the same run or another listed file: such a\n"
-        "file fails and the run goes on, as does a file argument that is missing,\n"
-        "cannot be read or is empty. A set whose find text is empty is skipped.\n"
-        "Without --in-place an .ods file in the output folder fails. With --format\n"
-        "keep, .sxc and .sdc files become .ods and .stc files .ots. --shard takes\n"
-        "every Nth file of the sorted list, so that N machines share the work.\n"
-        "\n"
-        "Prints one line per file as it finishes, headed by its place in the list\n"
-        "(\"[17/200] ok\", \"ok, with warnings\", \"failed\" with the reason, or\n"
-        "\"skipped\" for a name that cannot be read), with the cells each sheet\n"
-        "changed; control characters in names are written as \\n, \\t or \\xNN. Before\n"
-        "a file is stored it is checked: formulas that give an error after the\n"
-        "replacement and did not before, and cells that still match (a protected\n"
-        "sheet, rows a filter hides) are warnings under its line. A progress line\n"
-        "shows on a terminal. The summary has a table of the cells each set changed,\n"
-        "the totals, and lists the failed files and those with warnings. Exit code 0\n"
-        "when every file went through, 3 when every file went through but some with\n"
-        "warnings, 1 when a file failed or was skipped, 2 when the run could not start\n"
-        "(bad options, no output folder, no files, no office), 128 + N when ended by\n"
-        "signal N.\n");
-}
-
-QString batchVersion() {
-    return versionLine(QStringLiteral("tessaline-batch")) + QLatin1Char('\n');
-}
-
-BatchOptions parseBatchArguments(const QStringList& arguments) {
-    BatchOptions options;
-    bool haveFind = false;
-    bool haveReplace = false;
-    bool haveSeparator = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= arguments.size())
-                throw Failure(usageError(argument + QStringLiteral(" needs a value")));
-            return arguments[++i];
-        };
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--version")) {
-            options.version = true;
-        } else if (argument == QLatin1String("--find")) {
-            options.find = value();
-            haveFind = true;
-        } else if (argument == QLatin1String("--replace")) {
-            options.replace = value();
-            haveReplace = true;
-        } else if (argument == QLatin1String("--sets")) {
-            options.setsFile = value();
-        } else if (argument == QLatin1String("--separator")) {
-            options.separator = value();
-            haveSeparator = true;
-        } else if (argument == QLatin1String("--match-case")) {
-            options.matchCase = true;
-        } else if (argument == QLatin1String("--output")) {
-            options.output = value();
-        } else if (argument == QLatin1String("--pause")) {
-            const QString text = value();
-            bool isNumber = false;
-            options.pauseSeconds = text.toDouble(&isNumber);
-            if (!isNumber || !std::isfinite(options.pauseSeconds) || options.pauseSeconds < 0)
-                throw Failure(usageError(QStringLiteral("--pause needs a number of seconds, "
-                                                        "not \"%1\"")
-                                             .arg(text)));
-        } else if (argument == QLatin1String("--in-place")) {
-            options.inPlace = true;
-        } else if (argument == QLatin1String("--verbose")) {
-            options.verbose = true;
-        } else if (argument == QLatin1String("--quiet")) {
-            options.quiet = true;
-        } else if (argument == QLatin1String("--jobs")) {
-            const QString text = value();
-            bool isNumber = false;
-            options.jobs = text.toInt(&isNumber);
-            if (!isNumber || options.jobs < 1 || options.jobs > MaxJobs)
-                throw Failure(usageError(QStringLiteral("--jobs needs a number from 1 to %1, "
-                                                        "not \"%2\"")
-                                             .arg(MaxJobs)
-                                             .arg(text)));
-        } else if (argument == QLatin1String("--report")) {
-            options.reportFile = value();
-        } else if (argument == QLatin1String("--files-from")) {
-            options.filesFrom = value();
-        } else if (argument == QLatin1String("--null")) {
-            options.nullSeparated = true;
-        } else if (argument == QLatin1String("--shard")) {
-            const QString text = value();
-            try {
-                options.shard = parseShard(text);
-            } catch (const Failure& failure) {
-                throw Failure(usageError(failure.description()));
-            }
-        } else if (argument == QLatin1String("--dry-run")) {
-            options.dryRun = true;
-        } else if (argument == QLatin1String("--regex")) {
-            options.regularExpression = true;
-        } else if (argument == QLatin1String("--entire-cells")) {
-            options.entireCells = true;
-        } else if (argument == QLatin1String("--keep-formulas")) {
-            options.keepFormulas = true;
-        } else if (argument == QLatin1String("--format")) {
-            const QString text = value();
-            if (text == QLatin1String("keep"))
-                options.keepFormat = true;
-            else if (text == QLatin1String("ods"))
-                options.keepFormat = false;
-            else
-                throw Failure(
-                    usageError(QStringLiteral("--format is ods or keep, not \"%1\"").arg(text)));
-        } else if (argument == QLatin1String("--")) {
-            options.inputs << arguments.mid(i + 1);
-            break;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            throw Failure(usageError(QStringLiteral("Unknown option %1").arg(argument)));
-        } else {
-            options.inputs << argument;
-        }
-    }
-    if (options.help || options.version)
-        return options;
-    if (haveFind != haveReplace)
-        throw Failure(usageError(QStringLiteral("--find and --replace go together")));
-    options.singlePair = haveFind;
-    if (options.singlePair && !options.setsFile.isEmpty())
-        throw Failure(usageError(QStringLiteral("Give either --find/--replace or --sets")));
-    if (!options.singlePair && options.setsFile.isEmpty())
-        throw Failure(usageError(QStringLiteral("Nothing to replace: give --find and --replace, "
-                                                "or --sets")));
-    if (haveSeparator && options.setsFile.isEmpty())
-        throw Failure(usageError(QStringLiteral("--separator belongs to --sets")));
-    if (options.separator.isEmpty())
-        throw Failure(usageError(QStringLiteral("The separator must not be empty")));
-    if (options.output.isEmpty() && !options.dryRun)
-        throw Failure(usageError(QStringLiteral("--output is missing")));
-    if (options.nullSeparated && options.filesFrom.isEmpty())
-        throw Failure(usageError(QStringLiteral("--null belongs to --files-from")));
-    if (options.inputs.isEmpty() && options.filesFrom.isEmpty())
-        throw Failure(usageError(QStringLiteral("No files or folders given")));
-    return options;
 }
 
 BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs) {

@@ -1,4 +1,4 @@
-#include "engine/FileListSource.h"
+#include "batch/FileListSource.h"
 
 #include "core/Failure.h"
 

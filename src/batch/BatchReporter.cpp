@@ -1,9 +1,9 @@
-#include "engine/BatchReporter.h"
+#include "batch/BatchReporter.h"
 
+#include "batch/LineEscape.h"
+#include "batch/RunReport.h"
 #include "core/Failure.h"
-#include "engine/LineEscape.h"
 #include "engine/RunCounts.h"
-#include "engine/RunReport.h"
 
 #include <QDir>
 #include <QTextStream>

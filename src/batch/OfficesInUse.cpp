@@ -1,4 +1,4 @@
-#include "engine/OfficesInUse.h"
+#include "batch/OfficesInUse.h"
 
 #include "office/OfficeBridge.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ProgressLine.h"
+#include "batch/ProgressLine.h"
 
 #include <QByteArray>
 #include <cmath>

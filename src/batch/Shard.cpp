@@ -1,4 +1,4 @@
-#include "engine/Shard.h"
+#include "batch/Shard.h"
 
 #include "core/Failure.h"
 #include "engine/OutputFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ProgressLine.h"
+#include "batch/ProgressLine.h"
 #include "engine/ReplacementRun.h"
 
 #include <QElapsedTimer>
