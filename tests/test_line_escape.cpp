@@ -1,7 +1,7 @@
 // File names on one line of output: what could break or forge a line is
 // written as an escape, everything else as it is.
 #include "QtPrinters.h"
-#include "engine/LineEscape.h"
+#include "batch/LineEscape.h"
 
 #include <QByteArray>
 #include <QString>
