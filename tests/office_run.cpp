@@ -1,5 +1,6 @@
 // "Start Replacing" and tessaline-batch against the real LibreOffice: formats,
 // case, bad files, awkward paths, and an office that dies under the run.
+#include "Controls.h"
 #include "ProcessProbe.h"
 #include "QtPrinters.h"
 #include "RunWait.h"
@@ -123,6 +124,12 @@ struct RealRun : ::testing::Test {
         return path;
     }
     void click() { tess::test::startAndWaitForRun(*form); }
+    // The controls, by their layout names.
+    QPlainTextEdit* findEdit() { return control<QPlainTextEdit>(*form, "Text1"); }
+    QPlainTextEdit* replaceEdit() { return control<QPlainTextEdit>(*form, "Text2"); }
+    QTabWidget* pages() { return control<QTabWidget>(*form, "TabControl1"); }
+    QCheckBox* matchCase() { return control<QCheckBox>(*form, "Check4"); }
+    QLineEdit* outputFolder() { return control<QLineEdit>(*form, "Text3"); }
 };
 
 } // namespace
@@ -145,10 +152,10 @@ TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
 
     // Ignoring case, the single pair.
     const QString out = folder("out");
-    form->Text3->setText(out);
-    form->TabControl1->setCurrentIndex(0);
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    outputFolder()->setText(out);
+    pages()->setCurrentIndex(0);
+    findEdit()->setPlainText("apple");
+    replaceEdit()->setPlainText("pear");
     t.dialogs.expectMessage();
     click();
     EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n24 cells changed in 4 files."});
@@ -168,11 +175,11 @@ TEST_F(RealRun, OdsOtsSxcAndStcComeOutAsOpenDocumentWithEverySheetReplaced) {
 
     // Matching case, two sets.
     const QString cased = folder("cased");
-    form->Text3->setText(cased);
-    form->TabControl1->setCurrentIndex(1);
+    outputFolder()->setText(cased);
+    pages()->setCurrentIndex(1);
     form->setsList().append("apple", "pear");
     form->setsList().append("APPLE", "Quince");
-    form->Check4->setChecked(true);
+    matchCase()->setChecked(true);
     t.dialogs.clear();
     t.dialogs.expectMessage();
     click();
@@ -213,9 +220,9 @@ TEST_F(RealRun, ACorruptAndAPasswordProtectedFileFailClearlyWhileTheOthersGoThro
 
     for (const QString& input : {locked, good, broken})
         form->fileList().append(input);
-    form->Text3->setText(out);
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    outputFolder()->setText(out);
+    findEdit()->setPlainText("apple");
+    replaceEdit()->setPlainText("pear");
     for (int i = 0; i < 3; ++i) // one report for each failed file, then "Done."
         t.dialogs.expectMessage();
 
@@ -241,9 +248,9 @@ TEST_F(RealRun, PathsWithSpacesHashPercentAndLettersBeyondAscii) {
     const QString input = makeInput(in + "/Préis #2 %41 año ø.ods");
     const QString out = folder("out ü #%");
     form->fileList().append(input);
-    form->Text3->setText(out);
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    outputFolder()->setText(out);
+    findEdit()->setPlainText("apple");
+    replaceEdit()->setPlainText("pear");
     t.dialogs.expectMessage();
 
     click();
@@ -261,9 +268,9 @@ TEST_F(RealRun, AnOfficeKilledDuringAFileIsReplacedAndTheFileProcessedAgainThrou
     const QString out = folder("out");
     form->fileList().append(first);
     form->fileList().append(second);
-    form->Text3->setText(out);
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    outputFolder()->setText(out);
+    findEdit()->setPlainText("apple");
+    replaceEdit()->setPlainText("pear");
     const int startsBefore = office->officeStarts();
     bool killed = false;
     form->context().waitSeconds = [&](double) {
@@ -298,8 +305,8 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     const QString ods = makeInput(x + "/a.ods");
     const QString xlsx = makeInput(x + "/a.xlsx", "Calc MS Excel 2007 XML");
     const QString other = makeInput(y + "/a.ods");
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    findEdit()->setPlainText("apple");
+    replaceEdit()->setPlainText("pear");
     const QString runId = "Gridmend2021/08/31.Form1.PushButton7_Click";
     const QList<QStringList> replaced{
         {"pear pie", "pear", "pear"}, {"pear tree", "Pinepear"}, {"no fruit here", "pearsauce"}};
@@ -309,7 +316,7 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     const QString out = folder("out");
     for (const QString& input : {ods, other, xlsx})
         form->fileList().append(input);
-    form->Text3->setText(out);
+    outputFolder()->setText(out);
     for (int i = 0; i < 3; ++i)
         t.dialogs.expectMessage();
     click();
@@ -328,7 +335,7 @@ TEST_F(RealRun, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
     form->fileList().clear();
     for (const QString& input : {xlsx, ods, other})
         form->fileList().append(input);
-    form->Text3->setText(x);
+    outputFolder()->setText(x);
     t.dialogs.clear();
     for (int i = 0; i < 3; ++i)
         t.dialogs.expectMessage();
@@ -358,9 +365,9 @@ TEST_F(RealRun, TheClosingMessageCountsTheChangedCellsAndNamesAFileWithWarnings)
     const QString out = folder("out");
     form->fileList().append(input);
     form->fileList().append(plain);
-    form->Text3->setText(out);
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    outputFolder()->setText(out);
+    findEdit()->setPlainText("apple");
+    replaceEdit()->setPlainText("pear");
     t.dialogs.expectMessage();
 
     click();
@@ -384,8 +391,8 @@ TEST_F(RealRun, AnEmptyFindTextChangesNoCell) {
     const QList<QStringList> stored = sheetTexts(input);
     const QString out = folder("out");
     form->fileList().append(input);
-    form->Text3->setText(out);
-    form->TabControl1->setCurrentIndex(1);
+    outputFolder()->setText(out);
+    pages()->setCurrentIndex(1);
     form->setsList().append("", "z");
     form->setsList().append("pie", "tart");
     t.dialogs.expectMessage();
@@ -449,9 +456,9 @@ TEST(WindowRun, ClosingTheWindowDuringARunLeavesNothingOfTheOfficeBehind) {
         writeFlatSpreadsheet(in + "/" + name, fruitSheets);
         form->fileList().append(in + "/" + name);
     }
-    form->Text3->setText(out);
-    form->Text1->setPlainText("apple");
-    form->Text2->setPlainText("pear");
+    control<QLineEdit>(*form, "Text3")->setText(out);
+    control<QPlainTextEdit>(*form, "Text1")->setPlainText("apple");
+    control<QPlainTextEdit>(*form, "Text2")->setPlainText("pear");
     QString profile;
     qint64 pid = 0;
     form->context().waitSeconds = [&](double) {

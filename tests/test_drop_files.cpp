@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "gui/FileDrop.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::ScriptedDialogs;
 using tess::test::TempTree;
 using tess::test::TestContext;
@@ -110,7 +112,7 @@ TEST_F(Drop, VanishedPathCountsAsAFile) {
 
 TEST_F(Drop, ListViewTakesRealDragEventsForFilesOnly) {
     const QString book = tree.file("book.ods");
-    QWidget* viewport = form.ListView1->viewport();
+    QWidget* viewport = control<FileListView>(form, "ListView1")->viewport();
     const QPoint where(10, 10);
 
     QMimeData text;

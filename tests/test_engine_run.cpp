@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FakeOfficeBridge.h"
 #include "ReportLabels.h"
 #include "RunWait.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using tess::test::control;
 using tess::test::labelsOf;
 using namespace tess;
 using tess::test::TestContext;
@@ -82,10 +84,20 @@ struct Run : ::testing::Test {
         QDir().mkpath(in);
         QDir().mkpath(out);
         form = std::make_unique<Form1>(t.context(&office));
-        form->Text3->setText(out);
+        outputFolder()->setText(out);
         // Something to replace, unless a test says otherwise.
-        form->Text1->setPlainText("a");
+        findEdit()->setPlainText("a");
     }
+
+    // The controls, by their layout names.
+    QPlainTextEdit* findEdit() { return control<QPlainTextEdit>(*form, "Text1"); }
+    QPlainTextEdit* replaceEdit() { return control<QPlainTextEdit>(*form, "Text2"); }
+    QTabWidget* pages() { return control<QTabWidget>(*form, "TabControl1"); }
+    QCheckBox* matchCase() { return control<QCheckBox>(*form, "Check4"); }
+    QLineEdit* outputFolder() { return control<QLineEdit>(*form, "Text3"); }
+    QPushButton* startButton() { return control<QPushButton>(*form, "PushButton7"); }
+    QProgressBar* progressBar() { return control<QProgressBar>(*form, "ProgressBar1"); }
+    QLabel* statusLine() { return control<QLabel>(*form, "StatusLine"); }
 
     QString addInput(const QString& name, const QString& folder = QString()) {
         const QString path = (folder.isEmpty() ? in : folder) + "/" + name;
@@ -96,9 +108,9 @@ struct Run : ::testing::Test {
         return path;
     }
     void setSingle(const QString& find, const QString& replace) {
-        form->TabControl1->setCurrentIndex(0);
-        form->Text1->setPlainText(find);
-        form->Text2->setPlainText(replace);
+        pages()->setCurrentIndex(0);
+        findEdit()->setPlainText(find);
+        replaceEdit()->setPlainText(replace);
     }
     void click() { tess::test::startAndWaitForRun(*form); }
     // Runs on the window's thread, from the office thread's pause.
@@ -181,8 +193,8 @@ TEST_F(Run, OneFileOnTheFirstTabMakesTheseCallsAndEndsWithDone) {
     EXPECT_EQ(read(out + "/Prices 1#.ods"), stored(input, {"a -> z"}));
     EXPECT_EQ(office.openDocuments(), 0);
     EXPECT_EQ(form->pointer().value(), MousePointer::Default);
-    EXPECT_FALSE(form->IsRunning);
-    EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->maximum());
+    EXPECT_FALSE(form->isRunning());
+    EXPECT_EQ(progressBar()->value(), progressBar()->maximum());
 }
 
 TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
@@ -192,8 +204,8 @@ TEST_F(Run, SecondTabDispatchesEverySetInOrderForEveryFileWithMatchCase) {
     form->setsList().append("", "z"); // never sent: it would fill every empty cell
     form->setsList().append("peter", "pete");
     form->setsList().append("", "");
-    form->TabControl1->setCurrentIndex(1);
-    form->Check4->setChecked(true);
+    pages()->setCurrentIndex(1);
+    matchCase()->setChecked(true);
     t.dialogs.expectMessage();
 
     click();
@@ -257,15 +269,15 @@ TEST_F(Run, NothingToReplaceIsRefusedBeforeTheFirstFile) {
         for (const auto& [find, replace] : c.sets)
             form->setsList().append(find, replace);
         setSingle(c.find, "z");
-        form->TabControl1->setCurrentIndex(c.tab);
+        pages()->setCurrentIndex(c.tab);
         t.dialogs.clear();
         t.dialogs.expectMessage();
 
         click();
 
         EXPECT_EQ(t.dialogs.messageTexts(), QStringList{c.message});
-        EXPECT_FALSE(form->IsRunning);
-        EXPECT_TRUE(form->TabControl1->isEnabled());
+        EXPECT_FALSE(form->isRunning());
+        EXPECT_TRUE(pages()->isEnabled());
     }
     EXPECT_TRUE(office.calls().isEmpty());
     EXPECT_EQ(read(out + "/a.ods"), "earlier output");
@@ -303,7 +315,7 @@ TEST_F(Run, RefusesAnEmptyListFirstThenAMissingFolder) {
         form->fileList().clear();
         if (c.withFile)
             form->fileList().append(root.filePath("plain.txt"));
-        form->Text3->setText(c.folder);
+        outputFolder()->setText(c.folder);
         form->pointer().set(MousePointer::Custom);
         t.dialogs.clear();
         t.dialogs.expectMessage();
@@ -315,7 +327,7 @@ TEST_F(Run, RefusesAnEmptyListFirstThenAMissingFolder) {
         EXPECT_EQ(t.dialogs.calls()[0].title, applicationTitle());
         EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None);
         EXPECT_EQ(form->pointer().value(), MousePointer::Custom);
-        EXPECT_FALSE(form->IsRunning);
+        EXPECT_FALSE(form->isRunning());
     }
     EXPECT_TRUE(office.calls().isEmpty());
 }
@@ -328,15 +340,15 @@ TEST_F(Run, ASecondClickDuringARunDoesNothing) {
     // While a file is under way...
     QObject::connect(&form->windowRun(), &WindowRun::fileStarted, form.get(), [&] {
         EXPECT_EQ(form->pointer().value(), MousePointer::Busy);
-        EXPECT_TRUE(form->IsRunning);
-        form->PushButton7->click();
+        EXPECT_TRUE(form->isRunning());
+        startButton()->click();
         ++nestedClicks;
     });
     // ...and from inside an error report.
     office.failCall("storeToURL", 1);
     t.dialogs
         .expectMessage([&] {
-            form->PushButton7->click();
+            startButton()->click();
             ++nestedClicks;
         })
         .expectMessage();
@@ -346,7 +358,7 @@ TEST_F(Run, ASecondClickDuringARunDoesNothing) {
     EXPECT_EQ(nestedClicks, 3);
     EXPECT_EQ(labelsOf(t.dialogs.messageTexts()), (QList<int>{234}));
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
-    EXPECT_FALSE(form->IsRunning);
+    EXPECT_FALSE(form->isRunning());
 
     // The guard is down again afterwards.
     office.clearCalls();
@@ -382,14 +394,14 @@ TEST_F(Run, AFailingCallIsReportedOnceNamingTheFileAndWhatNeedsItIsSkipped) {
         SCOPED_TRACE(std::string(c.call) + " on tab " + std::to_string(c.tab));
         FakeOfficeBridge fresh;
         form = std::make_unique<Form1>(t.context(&fresh));
-        form->Text3->setText(out);
-        form->Text1->setPlainText("a");
+        outputFolder()->setText(out);
+        findEdit()->setPlainText("a");
         QDir(out).removeRecursively();
         QDir().mkpath(out);
         const QString input = addInput("a.ods");
         setSingle("a", "z");
         form->setsList().append("a", "z");
-        form->TabControl1->setCurrentIndex(c.tab);
+        pages()->setCurrentIndex(c.tab);
         fresh.failCall(c.call, c.nth, Fault::Failure, "scripted failure");
         t.dialogs.clear();
         t.dialogs.expectMessage().expectMessage();
@@ -465,7 +477,7 @@ TEST_F(Run, AnOutputFolderThatCannotTakeTheCopyIsOneReport) {
     // is to be made.
     const QString gone = root.filePath("gone");
     QDir().mkpath(gone);
-    form->Text3->setText(gone);
+    outputFolder()->setText(gone);
     form->context().waitSeconds = [&](double) { QDir(gone).removeRecursively(); };
     t.dialogs.expectMessage().expectMessage();
 
@@ -488,7 +500,7 @@ TEST_F(Run, AnOutputFolderThatCannotTakeTheCopyIsOneReport) {
 
 TEST_F(Run, WithoutAnOfficeEveryFileFailsClearly) {
     form = std::make_unique<Form1>(t.context(nullptr));
-    form->Text3->setText(out);
+    outputFolder()->setText(out);
     const QString input = addInput("a.ods");
     setSingle("a", "z");
     t.dialogs.expectMessage().expectMessage();
@@ -516,8 +528,8 @@ TEST_F(Run, AFailedLoadOrStoreKeepsTheExistingOutputAndLeavesNoTemporaryFile) {
         SCOPED_TRACE(std::string(c.call) + (c.writeFirst ? " after writing" : ""));
         FakeOfficeBridge fresh;
         form = std::make_unique<Form1>(t.context(&fresh));
-        form->Text3->setText(out);
-        form->Text1->setPlainText("a");
+        outputFolder()->setText(out);
+        findEdit()->setPlainText("a");
         addInput("Prices.sxc");
         QFile::remove(out + "/Prices.ods");
         QFile old(out + "/Prices.ods");
@@ -544,7 +556,7 @@ TEST_F(Run, AFailedLoadOrStoreKeepsTheExistingOutputAndLeavesNoTemporaryFile) {
 
 TEST_F(Run, OutputFolderEqualToTheInputFolder) {
     const QString input = addInput("Prices.ods");
-    form->Text3->setText(in);
+    outputFolder()->setText(in);
     setSingle("a", "z");
 
     // A failed store leaves the input as it was...
@@ -580,7 +592,7 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
     old.write("old");
     old.close();
     QFile::setPermissions(old.fileName(), QFileDevice::ReadOwner);
-    form->Text3->setText(outSxw + "/"); // the doubled separator collapses
+    outputFolder()->setText(outSxw + "/"); // the doubled separator collapses
     setSingle("a", "z");
     t.dialogs.expectMessage().expectMessage();
 
@@ -598,7 +610,7 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
 }
 
 TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {
-    form->Text3->setText(in);
+    outputFolder()->setText(in);
     setSingle("a", "z");
     const QString xlsx = addInput("a.xlsx");
     const QString ods = addInput("a.ods");
@@ -645,7 +657,7 @@ TEST_F(Run, WhenTheOfficeDiesTheFileIsProcessedOnceMoreThroughTheDocumentsReplac
     const QString first = addInput("a.ods");
     const QString second = addInput("b.ods");
     setSingle("a", "z");
-    form->Check4->setChecked(true);
+    matchCase()->setChecked(true);
     // The failure of the attempt the office died in is not told.
     office.failCall("executeDispatch", 1, Fault::Failure, "dispatch refused");
     office.failCall("storeToURL", 1, Fault::OfficeDied, "The office stopped answering.");
@@ -763,26 +775,25 @@ TEST_F(Run, TheJobIsTakenAtStartAndTheWindowFollowsItsFiles) {
     });
     QList<int> progress;
     QStringList status;
-    QList<QWidget*> enabledDuringRun;
+    QStringList enabledDuringRun;
     int pause = 0;
     form->context().waitSeconds = [&](double) {
         onWindow([&] {
-            progress << form->ProgressBar1->value();
-            status << form->StatusLine->text();
+            progress << progressBar()->value();
+            status << statusLine()->text();
             if (++pause != 2)
                 return;
-            for (QWidget* control : std::initializer_list<QWidget*>{
-                     form->ListView1, form->PushButton1, form->PushButton3, form->PushButton4,
-                     form->PushButton6, form->Text1, form->Text2, form->Combo1, form->PushButton33,
-                     form->PushButton10, form->PushButton9, form->PushButton44, form->PushButton5,
-                     form->TabControl1, form->Check4, form->Text3, form->PushButton8})
-                if (control->isEnabled())
-                    enabledDuringRun << control;
+            for (const char* name :
+                 {"ListView1", "PushButton1", "PushButton3", "PushButton4", "PushButton6", "Text1",
+                  "Text2", "Combo1", "PushButton33", "PushButton10", "PushButton9", "PushButton44",
+                  "PushButton5", "TabControl1", "Check4", "Text3", "PushButton8"})
+                if (control<QWidget>(*form, name)->isEnabled())
+                    enabledDuringRun << name;
             // Whatever changes during the run does not change it.
-            form->Text3->setText(out2);
-            form->Check4->setChecked(true);
-            form->Text1->setPlainText("b");
-            form->TabControl1->setCurrentIndex(1);
+            outputFolder()->setText(out2);
+            matchCase()->setChecked(true);
+            findEdit()->setPlainText("b");
+            pages()->setCurrentIndex(1);
             form->fileList().append(in + "/appended.ods");
             form->fileList().setItemText(3, in + "/a.ods");
         });
@@ -791,16 +802,16 @@ TEST_F(Run, TheJobIsTakenAtStartAndTheWindowFollowsItsFiles) {
 
     click();
 
-    EXPECT_EQ(enabledDuringRun, QList<QWidget*>{});
+    EXPECT_EQ(enabledDuringRun, QStringList{});
     EXPECT_EQ(progress, (QList<int>{0, 1, 2}));
     EXPECT_EQ(status,
               (QStringList{"File 1 of 3: a.ods", "File 2 of 3: b.ods", "File 3 of 3: c.ods"}));
     EXPECT_EQ(told,
               (QStringList{"started 3", "file 1 of 3: a.ods", "done 1 of 3", "file 2 of 3: b.ods",
                            "done 2 of 3", "file 3 of 3: c.ods", "done 3 of 3"}));
-    EXPECT_EQ(form->ProgressBar1->maximum(), 3);
-    EXPECT_EQ(form->ProgressBar1->value(), 3);
-    EXPECT_EQ(form->StatusLine->text(), "");
+    EXPECT_EQ(progressBar()->maximum(), 3);
+    EXPECT_EQ(progressBar()->value(), 3);
+    EXPECT_EQ(statusLine()->text(), "");
     const auto dispatches = office.callsNamed("executeDispatch");
     ASSERT_EQ(dispatches.size(), 3);
     for (const auto& dispatch : dispatches)
@@ -809,8 +820,8 @@ TEST_F(Run, TheJobIsTakenAtStartAndTheWindowFollowsItsFiles) {
     EXPECT_EQ(entries(out2), QStringList{});
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3); // not the appended one
     // The controls are back once the run ended.
-    EXPECT_TRUE(form->TabControl1->isEnabled() && form->ListView1->isEnabled() &&
-                form->Text3->isEnabled() && form->Check4->isEnabled());
+    for (const char* name : {"TabControl1", "ListView1", "Text3", "Check4"})
+        EXPECT_TRUE(control<QWidget>(*form, name)->isEnabled()) << name;
 }
 
 TEST_F(Run, ClosingTheWindowEndsTheRunBeforeTheNextFile) {
@@ -824,7 +835,7 @@ TEST_F(Run, ClosingTheWindowEndsTheRunBeforeTheNextFile) {
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 1);
     EXPECT_EQ(office.callsNamed("storeToURL").size(), 1); // the file at hand is finished
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
-    EXPECT_FALSE(form->IsRunning);
+    EXPECT_FALSE(form->isRunning());
     EXPECT_EQ(form->pointer().value(), MousePointer::Default);
 }
 

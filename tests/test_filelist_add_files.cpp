@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "core/Failure.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
 
@@ -47,7 +49,7 @@ struct AddFiles : ::testing::Test {
 
 TEST_F(AddFiles, AppendsInDialogOrderWithTitleAndFilter) {
     dialogs.answerOpenFiles({"/data/c.ods", "/data/a.ods", "/data/b.ods"});
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
     EXPECT_EQ(listed(), QStringList({"/data/c.ods", "/data/a.ods", "/data/b.ods"}));
     const auto call = dialogs.calls().value(0);
     EXPECT_EQ(call.title, "Add File(s) - Hold Ctrl to select multiple files");
@@ -73,24 +75,24 @@ TEST_F(AddFiles, AppendsInDialogOrderWithTitleAndFilter) {
 
 TEST_F(AddFiles, OnlySeveralFilesAreCollapsedAndRootFilesKeepOneSeparator) {
     dialogs.answerOpenFiles({"/data//one.ods"});
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
     dialogs.answerOpenFiles({"/x.ods", "/y.ods", "/data//two.ods"});
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
     EXPECT_EQ(listed(), QStringList({"/data//one.ods", "/x.ods", "/y.ods", "/data/two.ods"}));
 }
 
 TEST_F(AddFiles, SameFileTwiceGivesTwoEntries) {
     dialogs.answerOpenFiles({"/data/a.ods"}).answerOpenFiles({"/data/a.ods"});
-    form.PushButton1->click();
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
+    control<QPushButton>(form, "PushButton1")->click();
     EXPECT_EQ(listed(), QStringList({"/data/a.ods", "/data/a.ods"}));
 }
 
 TEST_F(AddFiles, CancelStillValidatesWhatIsListed) {
     dialogs.answerOpenFiles({"/data/report.txt"}).answerQuestion(false);
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
     dialogs.answerOpenFiles({}).answerQuestion(true);
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
 
     const auto questions = dialogs.callsOf(ScriptedDialogs::Kind::Question);
     ASSERT_EQ(questions.size(), 2);
@@ -103,7 +105,7 @@ TEST_F(AddFiles, FullBufferSaysTooManyFilesAndStops) {
     form.fileList().append("/data/report.txt"); // would be reported by a validation
     dialogs.bufferFull = true;
     dialogs.answerOpenFiles({"/data/a.ods"}).expectMessage();
-    form.PushButton1->click();
+    control<QPushButton>(form, "PushButton1")->click();
 
     ASSERT_EQ(dialogs.calls().size(), 2);
     const auto message = dialogs.calls()[1];
@@ -127,7 +129,7 @@ TEST_F(AddFiles, OtherDialogFailureIsReportedAndValidationRuns) {
     context.dialogs = &broken;
     Form1 other(context);
     other.fileList().append("/data/report.txt");
-    other.PushButton1->click();
+    control<QPushButton>(other, "PushButton1")->click();
 
     const QStringList texts = broken.messageTexts();
     ASSERT_EQ(texts.size(), 1);

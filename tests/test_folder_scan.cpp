@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "gui/FileListView.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::ScriptedDialogs;
 using tess::test::TempTree;
 using tess::test::TestContext;
@@ -40,7 +42,7 @@ struct FolderScan : ::testing::Test {
     QString setting(const QString& key) { return t.settings->read(key, "<unset>"); }
     void scan(const QString& extension, const QString& folder) {
         t.dialogs.answerInput(extension).answerFolder(folder);
-        form.PushButton6->click();
+        control<QPushButton>(form, "PushButton6")->click();
     }
 };
 
@@ -78,7 +80,7 @@ TEST_F(FolderScan, ListsLevelByLevelAndRemembersTheAnswers) {
 TEST_F(FolderScan, AnswerStarListsEveryFileAndValidationReportsTheOthers) {
     tree.files({"a.ods", "noext", "B/b.txt", "B/c.sxc"});
     t.dialogs.answerInput("*").answerFolder(tree.root()).answerQuestion(false);
-    form.PushButton6->click();
+    control<QPushButton>(form, "PushButton6")->click();
 
     const QStringList all = tree.paths({"a.ods", "noext", "B/b.txt", "B/c.sxc"});
     EXPECT_EQ(listed(), all);
@@ -94,15 +96,15 @@ TEST_F(FolderScan, EveryWayOutValidates) {
 
     // Cancelled prompt and empty answer: nothing stored, no browser.
     t.dialogs.answerInput(std::nullopt).answerQuestion(false);
-    form.PushButton6->click();
+    control<QPushButton>(form, "PushButton6")->click();
     t.dialogs.answerInput("").answerQuestion(false);
-    form.PushButton6->click();
+    control<QPushButton>(form, "PushButton6")->click();
     EXPECT_EQ(setting("Extension"), "<unset>");
     EXPECT_TRUE(t.dialogs.callsOf(ScriptedDialogs::Kind::Folder).isEmpty());
 
     // Cancelled browser: the extension is kept, the folder is not.
     t.dialogs.answerInput("sxc").answerFolder("").answerQuestion(false);
-    form.PushButton6->click();
+    control<QPushButton>(form, "PushButton6")->click();
     EXPECT_EQ(setting("Extension"), "sxc");
     EXPECT_EQ(setting("LastFolder"), "<unset>");
 
@@ -194,7 +196,7 @@ TEST_F(FolderScan, WindowKeepsWorkingDuringTheWalk) {
     // Runs at the walk's first yield to the message loop.
     QTimer::singleShot(0, &form, [&] {
         busyDuringWalk = form.pointer().isBusy();
-        form.PushButton3->click(); // Clear List is held back while busy
+        control<QPushButton>(form, "PushButton3")->click(); // Clear List is held back while busy
         form.fileList().append("/during.ods");
     });
     scan("ods", tree.root());

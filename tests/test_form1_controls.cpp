@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "TestContext.h"
 #include "gui/FileListView.h"
 #include "gui/Form1.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
 
@@ -24,6 +26,23 @@ namespace {
 struct MainWindow : ::testing::Test {
     TestContext t;
     Form1 form{t.context()};
+    // The controls, by their layout names.
+    QPushButton* addFiles = control<QPushButton>(form, "PushButton1");
+    QPushButton* clearList = control<QPushButton>(form, "PushButton3");
+    QPushButton* start = control<QPushButton>(form, "PushButton7");
+    QPushButton* browseOutput = control<QPushButton>(form, "PushButton8");
+    QPushButton* addSet = control<QPushButton>(form, "PushButton33");
+    QPushButton* removeSet = control<QPushButton>(form, "PushButton44");
+    QPushButton* clearSets = control<QPushButton>(form, "PushButton5");
+    FileListView* fileView = control<FileListView>(form, "ListView1");
+    QPlainTextEdit* findEdit = control<QPlainTextEdit>(form, "Text1");
+    QComboBox* setFinds = control<QComboBox>(form, "Combo1");
+    QComboBox* setReplaces = control<QComboBox>(form, "Combo2");
+    QTabWidget* pages = control<QTabWidget>(form, "TabControl1");
+    QGroupBox* caseFrame = control<QGroupBox>(form, "Frame1");
+    QCheckBox* matchCase = control<QCheckBox>(form, "Check4");
+    QGroupBox* outputFrame = control<QGroupBox>(form, "Frame2");
+    QLineEdit* outputFolder = control<QLineEdit>(form, "Text3");
 
     QStringList items(QComboBox* box) {
         QStringList result;
@@ -53,14 +72,14 @@ TEST_F(MainWindow, AddSetCutsTheAnswerAtEverySeparator) {
     int n = 0;
     for (const auto& c : cases) {
         t.dialogs.answerInput(c.answer);
-        form.PushButton33->click();
+        addSet->click();
         ++n;
-        ASSERT_EQ(form.Combo1->count(), n) << c.answer.toStdString();
-        EXPECT_EQ(form.Combo1->itemText(n - 1), c.find) << c.answer.toStdString();
-        EXPECT_EQ(form.Combo2->itemText(n - 1), c.replace) << c.answer.toStdString();
+        ASSERT_EQ(setFinds->count(), n) << c.answer.toStdString();
+        EXPECT_EQ(setFinds->itemText(n - 1), c.find) << c.answer.toStdString();
+        EXPECT_EQ(setReplaces->itemText(n - 1), c.replace) << c.answer.toStdString();
         // The new set is shown in both boxes.
-        EXPECT_EQ(form.Combo1->currentIndex(), n - 1);
-        EXPECT_EQ(form.Combo2->currentIndex(), n - 1);
+        EXPECT_EQ(setFinds->currentIndex(), n - 1);
+        EXPECT_EQ(setReplaces->currentIndex(), n - 1);
     }
     const auto input = t.dialogs.callsOf(ScriptedDialogs::Kind::Input).first();
     EXPECT_EQ(input.text, kAddSetPrompt);
@@ -70,11 +89,11 @@ TEST_F(MainWindow, AddSetCutsTheAnswerAtEverySeparator) {
 
 TEST_F(MainWindow, AddSetWithoutSeparatorOrCancelledAddsNothing) {
     t.dialogs.answerInput("a:b").expectMessage().answerInput(std::nullopt).answerInput("");
-    form.PushButton33->click();
-    form.PushButton33->click();
-    form.PushButton33->click();
-    EXPECT_EQ(form.Combo1->count(), 0);
-    EXPECT_EQ(form.Combo2->count(), 0);
+    addSet->click();
+    addSet->click();
+    addSet->click();
+    EXPECT_EQ(setFinds->count(), 0);
+    EXPECT_EQ(setReplaces->count(), 0);
     const auto messages = t.dialogs.callsOf(ScriptedDialogs::Kind::Message);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, "You must use :: to separate the find text from the replace text");
@@ -86,65 +105,65 @@ TEST_F(MainWindow, BoxesFollowEachOtherAndRemoveTakesTheSelectedSet) {
     for (const char* answer : {"1::one", "2::two", "3::three"})
         t.dialogs.answerInput(answer);
     for (int i = 0; i < 3; ++i)
-        form.PushButton33->click();
+        addSet->click();
 
-    form.Combo2->setCurrentIndex(0);
-    EXPECT_EQ(form.Combo1->currentIndex(), 0);
-    form.Combo1->setCurrentIndex(1);
-    EXPECT_EQ(form.Combo2->currentIndex(), 1);
-    form.Combo1->setCurrentIndex(-1);
-    EXPECT_EQ(form.Combo2->currentIndex(), -1);
+    setReplaces->setCurrentIndex(0);
+    EXPECT_EQ(setFinds->currentIndex(), 0);
+    setFinds->setCurrentIndex(1);
+    EXPECT_EQ(setReplaces->currentIndex(), 1);
+    setFinds->setCurrentIndex(-1);
+    EXPECT_EQ(setReplaces->currentIndex(), -1);
 
-    form.PushButton44->click(); // nothing selected: nothing removed
-    EXPECT_EQ(items(form.Combo1), QStringList({"1", "2", "3"}));
+    removeSet->click(); // nothing selected: nothing removed
+    EXPECT_EQ(items(setFinds), QStringList({"1", "2", "3"}));
 
-    form.Combo2->setCurrentIndex(1);
-    form.PushButton44->click();
-    EXPECT_EQ(items(form.Combo1), QStringList({"1", "3"}));
-    EXPECT_EQ(items(form.Combo2), QStringList({"one", "three"}));
+    setReplaces->setCurrentIndex(1);
+    removeSet->click();
+    EXPECT_EQ(items(setFinds), QStringList({"1", "3"}));
+    EXPECT_EQ(items(setReplaces), QStringList({"one", "three"}));
 
-    form.Text1->setPlainText("keep");
-    form.PushButton5->click();
-    EXPECT_EQ(form.Combo1->count(), 0);
-    EXPECT_EQ(form.Combo2->count(), 0);
-    EXPECT_EQ(form.Text1->toPlainText(), "keep");
+    findEdit->setPlainText("keep");
+    clearSets->click();
+    EXPECT_EQ(setFinds->count(), 0);
+    EXPECT_EQ(setReplaces->count(), 0);
+    EXPECT_EQ(findEdit->toPlainText(), "keep");
     EXPECT_TRUE(t.dialogs.messageTexts().isEmpty());
 }
 
 TEST_F(MainWindow, PageChangesAreStoredAtOnce) {
-    form.TabControl1->setCurrentIndex(1);
+    pages->setCurrentIndex(1);
     EXPECT_EQ(t.settings->read("TabSel", "<absent>"), "1");
-    form.TabControl1->setCurrentIndex(0);
+    pages->setCurrentIndex(0);
     EXPECT_EQ(t.settings->read("TabSel", "<absent>"), "0");
 }
 
 TEST_F(MainWindow, EveryChangeOfTheOutputFolderIsStored) {
     QStringList written;
-    QObject::connect(form.Text3, &QLineEdit::textChanged,
+    QObject::connect(outputFolder, &QLineEdit::textChanged,
                      [&](const QString&) { written << t.settings->read("Text3", "<absent>"); });
-    QTest::keyClicks(form.Text3, "/ab");
+    QTest::keyClicks(outputFolder, "/ab");
     EXPECT_EQ(written, QStringList({"/", "/a", "/ab"}));
 }
 
 TEST_F(MainWindow, OutputFolderBrowserAddsOneSeparatorAndRemembersTheChoice) {
     t.settings->write("LastFolderDot", "/last");
     t.dialogs.answerFolder("/out").answerFolder("/").answerFolder("");
-    form.PushButton8->click();
+    browseOutput->click();
     const auto browse = t.dialogs.callsOf(ScriptedDialogs::Kind::Folder).first();
     EXPECT_EQ(browse.text, "Please select folder:");
     EXPECT_EQ(browse.proposed, "/last");
     EXPECT_EQ(browse.owner, &form);
-    EXPECT_EQ(form.Text3->text(), "/out/");
+    EXPECT_EQ(outputFolder->text(), "/out/");
     EXPECT_EQ(t.settings->read("LastFolderDot", "<absent>"), "/out");
     EXPECT_EQ(t.settings->read("Text3", "<absent>"), "/out/");
 
-    form.PushButton8->click(); // a root already ends with its separator
-    EXPECT_EQ(form.Text3->text(), "/");
+    browseOutput->click(); // a root already ends with its separator
+    EXPECT_EQ(outputFolder->text(), "/");
     EXPECT_EQ(t.settings->read("LastFolderDot", "<absent>"), "/");
 
-    form.PushButton8->click(); // cancelled: nothing changes
+    browseOutput->click(); // cancelled: nothing changes
     EXPECT_EQ(t.dialogs.callsOf(ScriptedDialogs::Kind::Folder).last().proposed, "/");
-    EXPECT_EQ(form.Text3->text(), "/");
+    EXPECT_EQ(outputFolder->text(), "/");
     EXPECT_EQ(t.settings->read("LastFolderDot", "<absent>"), "/");
 }
 
@@ -153,24 +172,26 @@ TEST_F(MainWindow, ClearListAndDoubleClickRemovalAreHeldBackWhileBusy) {
     list.appendAll({"/d/a.ods", "/d/b.ods", "/d/c.ods"});
     EXPECT_TRUE(list.isPathListed("/d/b.ods"));
     EXPECT_FALSE(list.isPathListed("/D/b.ods"));
+    // What the view tells of a double click on its current entry.
+    auto doubleClick = [&] { emit fileView->itemDoubleClicked(fileView->currentItem(), 0); };
 
-    form.ListView1_DblClick(); // nothing selected: nothing removed
+    doubleClick(); // nothing selected: nothing removed
     EXPECT_EQ(list.count(), 3);
 
-    form.ListView1->setCurrentItem(form.ListView1->topLevelItem(1));
+    fileView->setCurrentItem(fileView->topLevelItem(1));
     form.pointer().set(MousePointer::Busy);
-    form.ListView1_DblClick();
-    form.PushButton3->click();
+    doubleClick();
+    clearList->click();
     EXPECT_EQ(list.paths(), QStringList({"/d/a.ods", "/d/b.ods", "/d/c.ods"}));
 
     form.pointer().set(MousePointer::Default);
-    form.ListView1_DblClick();
+    doubleClick();
     EXPECT_EQ(list.paths(), QStringList({"/d/a.ods", "/d/c.ods"}));
     EXPECT_EQ(list.itemText(2), "/d/c.ods");
 
-    form.PushButton3->click();
+    clearList->click();
     EXPECT_EQ(list.count(), 0);
-    form.PushButton3->click(); // on an empty list: nothing, no message
+    clearList->click(); // on an empty list: nothing, no message
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
 }
 
@@ -180,25 +201,24 @@ TEST_F(MainWindow, HoverShowsTheHandOverButtonsAndLeavesTheBusyPointerAlone) {
                           Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &event);
     };
-    move(form.PushButton7);
+    move(start);
     EXPECT_EQ(form.pointer().value(), MousePointer::Custom);
-    move(form.Text1->viewport()); // no handler of its own: the hand stays
+    move(findEdit->viewport()); // no handler of its own: the hand stays
     EXPECT_EQ(form.pointer().value(), MousePointer::Custom);
-    move(form.Frame2);
+    move(outputFrame);
     EXPECT_EQ(form.pointer().value(), MousePointer::Default);
-    for (QWidget* button :
-         {static_cast<QWidget*>(form.PushButton1), static_cast<QWidget*>(form.PushButton44)}) {
+    for (QWidget* button : {static_cast<QWidget*>(addFiles), static_cast<QWidget*>(removeSet)}) {
         move(button);
         EXPECT_EQ(form.pointer().value(), MousePointer::Custom);
         move(&form);
         EXPECT_EQ(form.pointer().value(), MousePointer::Default);
     }
-    move(form.Check4);
+    move(matchCase);
     EXPECT_EQ(form.pointer().value(), MousePointer::Default);
 
     form.pointer().set(MousePointer::Busy);
-    for (QWidget* widget : std::initializer_list<QWidget*>{form.PushButton7, form.Frame1, &form,
-                                                           form.ListView1->viewport()}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{start, caseFrame, &form, fileView->viewport()}) {
         move(widget);
         EXPECT_EQ(form.pointer().value(), MousePointer::Busy);
     }

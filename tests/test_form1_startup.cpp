@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "PresentOffice.h"
 #include "TestContext.h"
 #include "core/ErrorReport.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::PresentOffice;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
@@ -46,6 +48,8 @@ struct Startup : ::testing::Test {
         t.reopenSettings();
         start();
     }
+    QTabWidget* pages() { return control<QTabWidget>(*form, "TabControl1"); }
+    QLineEdit* outputFolder() { return control<QLineEdit>(*form, "Text3"); }
     // The store as a freshly started program sees it.
     QString stored(const QString& key) {
         QSettingsStore store(t.settingsFile);
@@ -58,13 +62,13 @@ struct Startup : ::testing::Test {
 TEST_F(Startup, FirstStartShowsPageZeroAndTheDesktopAndStoresIt) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
-    EXPECT_EQ(form->TabControl1->currentIndex(), 0);
-    EXPECT_EQ(form->Text3->text(), t.desktop);
+    EXPECT_EQ(pages()->currentIndex(), 0);
+    EXPECT_EQ(outputFolder()->text(), t.desktop);
     EXPECT_EQ(stored("Text3"), t.desktop);
     EXPECT_EQ(stored("TabSel"), "<absent>"); // nothing written ahead of time
     EXPECT_EQ(form->windowTitle(), "Tessaline");
-    EXPECT_EQ(form->ListView1->headerItem()->text(0), "Calc File(s)");
-    EXPECT_EQ(form->ListView1->columnWidth(0), tw(7000));
+    EXPECT_EQ(control<FileListView>(*form, "ListView1")->headerItem()->text(0), "Calc File(s)");
+    EXPECT_EQ(control<FileListView>(*form, "ListView1")->columnWidth(0), tw(7000));
     EXPECT_EQ(form->pointer().value(), MousePointer::Default);
     EXPECT_EQ(office.serviceManagerCalls, 1); // the office check reached the suite
 }
@@ -103,16 +107,16 @@ TEST_F(Startup, ASlowOfficeStartIsWaitedForAndShown) {
 
 TEST_F(Startup, RestoresPageAndOutputFolderAsStored) {
     ASSERT_TRUE(start());
-    form->TabControl1->setCurrentIndex(1);
-    form->Text3->setText(QString());
+    pages()->setCurrentIndex(1);
+    outputFolder()->setText(QString());
     EXPECT_EQ(stored("TabSel"), "1");
     EXPECT_EQ(stored("Text3"), "");
     restart();
-    EXPECT_EQ(form->TabControl1->currentIndex(), 1);
-    EXPECT_EQ(form->Text3->text(), ""); // an empty stored value is not the default
-    form->Text3->setText("/no/such/folder/");
+    EXPECT_EQ(pages()->currentIndex(), 1);
+    EXPECT_EQ(outputFolder()->text(), ""); // an empty stored value is not the default
+    outputFolder()->setText("/no/such/folder/");
     restart();
-    EXPECT_EQ(form->Text3->text(), "/no/such/folder/"); // shown even when missing
+    EXPECT_EQ(outputFolder()->text(), "/no/such/folder/"); // shown even when missing
 }
 
 TEST_F(Startup, StoredPageThatIsNoPageIsReportedAtLabel132AndStartupGoesOn) {
@@ -125,8 +129,8 @@ TEST_F(Startup, StoredPageThatIsNoPageIsReportedAtLabel132AndStartupGoesOn) {
         ASSERT_EQ(t.dialogs.calls().size(), 1);
         EXPECT_EQ(t.dialogs.calls()[0].text, report("Invalid property value", 132));
         EXPECT_EQ(t.dialogs.calls()[0].title, "Application Error");
-        EXPECT_EQ(form->TabControl1->currentIndex(), 0);
-        EXPECT_EQ(form->Text3->text(), "/stored/");
+        EXPECT_EQ(pages()->currentIndex(), 0);
+        EXPECT_EQ(outputFolder()->text(), "/stored/");
         t.dialogs.clear();
     }
 }
@@ -142,7 +146,7 @@ TEST_F(Startup, DesktopThatCannotBeFoundLeavesOutputFolderEmptyAtLabel134) {
     ASSERT_TRUE(form->formLoad());
     EXPECT_EQ(t.dialogs.messageTexts(),
               QStringList{report("The desktop folder could not be found.", 134)});
-    EXPECT_EQ(form->Text3->text(), "");
+    EXPECT_EQ(outputFolder()->text(), "");
 }
 
 TEST_F(Startup, HomePageOpensOnlyWhenTheDiceShowSeven) {
@@ -183,7 +187,8 @@ TEST_F(Startup, HandCursorComesFromTheProgramFolder) {
 TEST_F(Startup, SkinFileGivesButtonFaceAndStyleSheet) {
     ASSERT_TRUE(start());
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(form->Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(control<QGroupBox>(*form, "Frame1")->palette().color(QPalette::Window),
+              QColor(Qt::white));
     EXPECT_TRUE(form->styleSheet().isEmpty());
 
     QDir(t.programFolder).mkpath("x");
@@ -194,20 +199,21 @@ TEST_F(Startup, SkinFileGivesButtonFaceAndStyleSheet) {
     restart();
     const QColor face = form->palette().color(QPalette::Button);
     EXPECT_EQ(form->palette().color(QPalette::Window), face);
-    EXPECT_EQ(form->Frame1->palette().color(QPalette::Window), face);
-    EXPECT_EQ(form->Check4->palette().color(QPalette::Window), face);
-    EXPECT_EQ(form->Label3->palette().color(QPalette::Window), face);
+    EXPECT_EQ(control<QGroupBox>(*form, "Frame1")->palette().color(QPalette::Window), face);
+    EXPECT_EQ(control<QCheckBox>(*form, "Check4")->palette().color(QPalette::Window), face);
+    EXPECT_EQ(control<QLabel>(*form, "Label3")->palette().color(QPalette::Window), face);
     auto buttonText = [](QAbstractButton* button) {
         button->ensurePolished();
         return button->palette().color(QPalette::ButtonText);
     };
-    EXPECT_EQ(buttonText(form->PushButton1), QColor("navy"));
-    EXPECT_EQ(buttonText(form->PushButton33), QColor("navy")); // on a page of the tab control
+    EXPECT_EQ(buttonText(control<QPushButton>(*form, "PushButton1")), QColor("navy"));
+    EXPECT_EQ(buttonText(control<QPushButton>(*form, "PushButton33")),
+              QColor("navy")); // on a page of the tab control
 
     // The style sheet dresses the main window only: not Load Sets, not a
     // message box, though both belong to the main window.
     Form2 loadSets(*form);
-    EXPECT_NE(buttonText(loadSets.PushButton1), QColor("navy"));
+    EXPECT_NE(buttonText(control<QPushButton>(loadSets, "PushButton1")), QColor("navy"));
     QMessageBox box(QMessageBox::NoIcon, "title", "text", QMessageBox::Ok, form.get());
     EXPECT_NE(buttonText(box.button(QMessageBox::Ok)), QColor("navy"));
 }
@@ -215,7 +221,7 @@ TEST_F(Startup, SkinFileGivesButtonFaceAndStyleSheet) {
 TEST_F(Startup, MatchCaseSitsOnTheBackgroundOfItsFrame) {
     ASSERT_TRUE(start());
     // The corner of the check box is neither its box nor its text.
-    const QImage plain = form->Check4->grab().toImage();
+    const QImage plain = control<QCheckBox>(*form, "Check4")->grab().toImage();
     EXPECT_EQ(QColor(plain.pixel(0, 0)), QColor(Qt::white));
 
     QDir(t.programFolder).mkpath("x");
@@ -223,8 +229,9 @@ TEST_F(Startup, MatchCaseSitsOnTheBackgroundOfItsFrame) {
     ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
     skin.close();
     restart();
-    const QImage skinned = form->Check4->grab().toImage();
-    EXPECT_EQ(QColor(skinned.pixel(0, 0)), form->Frame1->palette().color(QPalette::Window));
+    const QImage skinned = control<QCheckBox>(*form, "Check4")->grab().toImage();
+    EXPECT_EQ(QColor(skinned.pixel(0, 0)),
+              control<QGroupBox>(*form, "Frame1")->palette().color(QPalette::Window));
 }
 
 TEST(ApplicationTitle, DropsTheLastWordAtLeastOnceAndKeepsOneWordWhole) {
@@ -258,8 +265,7 @@ TEST(Form1Layout, ControlsHaveTheirNamesCaptionsAndPlaces) {
         {"PushButton7", "Start Replacing", {120, 7905, 7800, 405}},
     };
     for (const Expect& e : buttons) {
-        auto* button = form.findChild<QPushButton*>(e.name);
-        ASSERT_NE(button, nullptr) << e.name;
+        auto* button = control<QPushButton>(form, e.name);
         EXPECT_EQ(button->text(), e.caption);
         EXPECT_EQ(button->geometry(), QRect(tw(e.twips.x()), tw(e.twips.y()), tw(e.twips.width()),
                                             tw(e.twips.height())))
@@ -267,30 +273,38 @@ TEST(Form1Layout, ControlsHaveTheirNamesCaptionsAndPlaces) {
         EXPECT_TRUE(button->font().bold());
         EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25);
     }
-    EXPECT_EQ(form.ListView1->geometry(), QRect(tw(120), tw(120), tw(7800), tw(1575)));
-    EXPECT_EQ(form.ListView1->toolTip(),
+    auto* fileView = control<FileListView>(form, "ListView1");
+    EXPECT_EQ(fileView->geometry(), QRect(tw(120), tw(120), tw(7800), tw(1575)));
+    EXPECT_EQ(fileView->toolTip(),
               "Drag and drop files here. Double-click item to remove it. Move | line to right and "
               "out of window to reveal full names.");
-    EXPECT_EQ(form.TabControl1->tabText(0), "Find and replace");
-    EXPECT_EQ(form.TabControl1->tabText(1), "Find and replace multiple sets");
-    EXPECT_EQ(form.Frame1->title(), "Case Option");
-    EXPECT_EQ(form.Check4->text(), "Match case");
-    EXPECT_FALSE(form.Check4->isChecked());
-    EXPECT_EQ(form.Frame2->title(), "Save Results To This Folder");
-    EXPECT_EQ(form.PushButton8->text(), "...");
-    EXPECT_EQ(form.Label1->text(), " Find what:");
-    EXPECT_EQ(form.Label2->text(), " Replace with:");
-    EXPECT_EQ(form.Label3->text(), " Find what:");
-    EXPECT_EQ(form.Label4->text(), " Replace with:");
-    EXPECT_DOUBLE_EQ(form.Text3->font().pointSizeF(), 9);
-    const std::pair<QPushButton*, QString> setButtons[] = {
-        {form.PushButton33, "Add Set"},       {form.PushButton10, "Load Sets"},
-        {form.PushButton9, "Save Sets"},      {form.PushButton44, "Remove Selected Set"},
-        {form.PushButton5, "Clear All Sets"},
+    auto* pages = control<QTabWidget>(form, "TabControl1");
+    EXPECT_EQ(pages->tabText(0), "Find and replace");
+    EXPECT_EQ(pages->tabText(1), "Find and replace multiple sets");
+    EXPECT_EQ(control<QGroupBox>(form, "Frame1")->title(), "Case Option");
+    auto* matchCase = control<QCheckBox>(form, "Check4");
+    EXPECT_EQ(matchCase->text(), "Match case");
+    EXPECT_FALSE(matchCase->isChecked());
+    EXPECT_EQ(control<QGroupBox>(form, "Frame2")->title(), "Save Results To This Folder");
+    EXPECT_EQ(control<QPushButton>(form, "PushButton8")->text(), "...");
+    const std::pair<const char*, QString> labels[] = {
+        {"Label1", " Find what:"},
+        {"Label2", " Replace with:"},
+        {"Label3", " Find what:"},
+        {"Label4", " Replace with:"},
     };
-    for (const auto& [button, caption] : setButtons)
-        EXPECT_EQ(button->text(), caption);
+    for (const auto& [name, caption] : labels)
+        EXPECT_EQ(control<QLabel>(form, name)->text(), caption) << name;
+    EXPECT_DOUBLE_EQ(control<QLineEdit>(form, "Text3")->font().pointSizeF(), 9);
+    const std::pair<const char*, QString> setButtons[] = {
+        {"PushButton33", "Add Set"},       {"PushButton10", "Load Sets"},
+        {"PushButton9", "Save Sets"},      {"PushButton44", "Remove Selected Set"},
+        {"PushButton5", "Clear All Sets"},
+    };
+    for (const auto& [name, caption] : setButtons)
+        EXPECT_EQ(control<QPushButton>(form, name)->text(), caption) << name;
     // Inside the second page the buttons keep their relative places.
-    EXPECT_EQ(form.PushButton10->x() - form.PushButton33->x(), tw(3960) - tw(240));
-    EXPECT_EQ(form.PushButton44->y() - form.PushButton33->y(), tw(2670) - tw(2160));
+    auto* addSet = control<QPushButton>(form, "PushButton33");
+    EXPECT_EQ(control<QPushButton>(form, "PushButton10")->x() - addSet->x(), tw(3960) - tw(240));
+    EXPECT_EQ(control<QPushButton>(form, "PushButton44")->y() - addSet->y(), tw(2670) - tw(2160));
 }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "gui/Form1.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
 
@@ -27,16 +29,31 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// The Load Sets dialog with its controls, found by their layout names.
+struct OpenDialog {
+    std::unique_ptr<Form2> form2;
+    QLabel* fileLabel = control<QLabel>(*form2, "Label1_0");
+    QLineEdit* file = control<QLineEdit>(*form2, "Text1");
+    QPushButton* browse = control<QPushButton>(*form2, "PushButton16");
+    QLabel* separatorLabel = control<QLabel>(*form2, "Label1_1");
+    QLineEdit* separator = control<QLineEdit>(*form2, "Text2");
+    QPushButton* help = control<QPushButton>(*form2, "PushButton3");
+    QPushButton* load = control<QPushButton>(*form2, "PushButton1");
+    QPushButton* cancel = control<QPushButton>(*form2, "PushButton2");
+
+    Form2* operator->() const { return form2.get(); }
+};
+
 struct LoadSets : ::testing::Test {
     TestContext t;
     std::unique_ptr<Form1> form = std::make_unique<Form1>(t.context());
 
     // Opens the dialog as the Load Sets button does, but without waiting
     // for it to close.
-    std::unique_ptr<Form2> open() {
+    OpenDialog open() {
         auto dialog = std::make_unique<Form2>(*form);
         dialog->show();
-        return dialog;
+        return {std::move(dialog)};
     }
     void restart() {
         form.reset();
@@ -69,19 +86,19 @@ TEST_F(LoadSets, ControlsInThreeRowsAndKeyboardOrder) {
     EXPECT_EQ(dialog->windowTitle(), "Load Sets");
     EXPECT_TRUE(dialog->isModal());
     EXPECT_EQ(dialog->parentWidget(), form.get());
-    EXPECT_EQ(dialog->Label1[0]->text(), "File To Load:");
-    EXPECT_EQ(dialog->Label1[1]->text(), "Separator:");
-    EXPECT_EQ(dialog->PushButton16->text(), "...");
-    EXPECT_EQ(dialog->PushButton3->text(), "?");
-    EXPECT_EQ(dialog->PushButton1->text(), "Load");
-    EXPECT_EQ(dialog->PushButton2->text(), "Cancel");
-    EXPECT_EQ(dialog->Text1->text(), "");
+    EXPECT_EQ(dialog.fileLabel->text(), "File To Load:");
+    EXPECT_EQ(dialog.separatorLabel->text(), "Separator:");
+    EXPECT_EQ(dialog.browse->text(), "...");
+    EXPECT_EQ(dialog.help->text(), "?");
+    EXPECT_EQ(dialog.load->text(), "Load");
+    EXPECT_EQ(dialog.cancel->text(), "Cancel");
+    EXPECT_EQ(dialog.file->text(), "");
 
     // Each row left to right, the rows top to bottom, all inside the dialog.
     const QList<QList<QWidget*>> rows = {
-        {dialog->Label1[0], dialog->Text1, dialog->PushButton16},
-        {dialog->Label1[1], dialog->Text2, dialog->PushButton3},
-        {dialog->PushButton1, dialog->PushButton2},
+        {dialog.fileLabel, dialog.file, dialog.browse},
+        {dialog.separatorLabel, dialog.separator, dialog.help},
+        {dialog.load, dialog.cancel},
     };
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype c = 0; c < rows[r].size(); ++c) {
@@ -95,42 +112,41 @@ TEST_F(LoadSets, ControlsInThreeRowsAndKeyboardOrder) {
             }
         }
     }
-    EXPECT_GT(dialog->Text1->width(), 3 * dialog->PushButton16->width());
-    EXPECT_EQ(dialog->PushButton1->width(), dialog->PushButton2->width());
+    EXPECT_GT(dialog.file->width(), 3 * dialog.browse->width());
+    EXPECT_EQ(dialog.load->width(), dialog.cancel->width());
 
     QList<QWidget*> order;
-    QWidget* widget = dialog->Text1;
+    QWidget* widget = dialog.file;
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             order << widget;
         widget = widget->nextInFocusChain();
-    } while (widget != dialog->Text1);
-    const QList<QWidget*> expected = {dialog->Text1,        dialog->Text2,
-                                      dialog->PushButton1,  dialog->PushButton2,
-                                      dialog->PushButton16, dialog->PushButton3};
+    } while (widget != dialog.file);
+    const QList<QWidget*> expected = {dialog.file,   dialog.separator, dialog.load,
+                                      dialog.cancel, dialog.browse,    dialog.help};
     EXPECT_EQ(order, expected);
 }
 
 TEST_F(LoadSets, SeparatorIsRememberedAtEveryChangeAndAcrossARestart) {
     {
         auto dialog = open();
-        EXPECT_EQ(dialog->Text2->text(), "::");
+        EXPECT_EQ(dialog.separator->text(), "::");
         EXPECT_EQ(stored("Form2.Text2"), "::"); // the filling at opening is a change too
-        dialog->Text2->setText(",");
+        dialog.separator->setText(",");
         EXPECT_EQ(stored("Form2.Text2"), ",");
         dialog->close();
     }
-    EXPECT_EQ(open()->Text2->text(), ",");
+    EXPECT_EQ(open().separator->text(), ",");
     restart();
     {
         auto dialog = open();
-        EXPECT_EQ(dialog->Text2->text(), ",");
-        dialog->Text2->clear();
+        EXPECT_EQ(dialog.separator->text(), ",");
+        dialog.separator->clear();
         EXPECT_EQ(stored("Form2.Text2"), "");
-        dialog->PushButton2->click();
+        dialog.cancel->click();
     }
     restart();
-    EXPECT_EQ(open()->Text2->text(), ""); // an empty separator stays empty
+    EXPECT_EQ(open().separator->text(), ""); // an empty separator stays empty
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
 }
 
@@ -159,9 +175,9 @@ TEST_F(LoadSets, LoadChecksInOrderKeepTheDialogOpen) {
         t.dialogs.clear();
         if (!c.message.isEmpty())
             t.dialogs.expectMessage();
-        dialog->Text2->setText(c.separator);
-        dialog->Text1->setText(c.path);
-        dialog->PushButton1->click();
+        dialog.separator->setText(c.separator);
+        dialog.file->setText(c.path);
+        dialog.load->click();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(t.dialogs.calls().isEmpty()) << c.what;
         } else {
@@ -171,8 +187,8 @@ TEST_F(LoadSets, LoadChecksInOrderKeepTheDialogOpen) {
             EXPECT_EQ(t.dialogs.calls()[0].icon, MessageIcon::None) << c.what;
         }
         EXPECT_TRUE(dialog->isVisible()) << c.what;
-        EXPECT_EQ(dialog->Text1->text(), c.path) << c.what;
-        EXPECT_EQ(dialog->Text2->text(), c.separator) << c.what;
+        EXPECT_EQ(dialog.file->text(), c.path) << c.what;
+        EXPECT_EQ(dialog.separator->text(), c.separator) << c.what;
         EXPECT_EQ(form->setsList().count(), 0) << c.what;
     }
 }
@@ -180,12 +196,12 @@ TEST_F(LoadSets, LoadChecksInOrderKeepTheDialogOpen) {
 TEST_F(LoadSets, LoadAppendsAfterTheListWithoutChangingItsSelectionAndCloses) {
     form->setsList().append("first", "one");
     form->setsList().append("second", "two");
-    form->Combo1->setCurrentIndex(0);
+    control<QComboBox>(*form, "Combo1")->setCurrentIndex(0);
     const QString path = file("sets.txt", "hi::hello\r\npeter::pete\r\n");
     for (int pass = 0; pass < 2; ++pass) { // the same file twice: its sets twice
         auto dialog = open();
-        dialog->Text1->setText(path);
-        dialog->PushButton1->click();
+        dialog.file->setText(path);
+        dialog.load->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
     }
@@ -195,8 +211,8 @@ TEST_F(LoadSets, LoadAppendsAfterTheListWithoutChangingItsSelectionAndCloses) {
                             {"peter", "pete"},
                             {"hi", "hello"},
                             {"peter", "pete"}}));
-    EXPECT_EQ(form->Combo1->currentIndex(), 0);
-    EXPECT_EQ(form->Combo2->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(*form, "Combo1")->currentIndex(), 0);
+    EXPECT_EQ(control<QComboBox>(*form, "Combo2")->currentIndex(), 0);
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
 }
 
@@ -218,9 +234,9 @@ TEST_F(LoadSets, SeparatorsAndFilesWithoutSets) {
     for (const auto& c : cases) {
         form->setsList().clear();
         auto dialog = open();
-        dialog->Text2->setText(c.separator);
-        dialog->Text1->setText(file("case.txt", c.bytes));
-        dialog->PushButton1->click();
+        dialog.separator->setText(c.separator);
+        dialog.file->setText(file("case.txt", c.bytes));
+        dialog.load->click();
         EXPECT_EQ(sets(), c.sets) << c.what;
         EXPECT_FALSE(dialog->isVisible()) << c.what; // closes also when nothing was found
     }
@@ -232,9 +248,9 @@ TEST_F(LoadSets, FullListTakesSetsUpToTheLimitAndSaysTheRestWasNotLoaded) {
         form->setsList().append("f", "r");
     const QString path = file("five.txt", "1::a\r\n2::b\r\n3::c\r\n4::d\r\n5::e\r\n");
     auto dialog = open();
-    dialog->Text1->setText(path);
+    dialog.file->setText(path);
     t.dialogs.expectMessage();
-    dialog->PushButton1->click();
+    dialog.load->click();
     ASSERT_EQ(form->setsList().count(), SetsList::MaxSets);
     EXPECT_EQ(form->setsList().findText(SetsList::MaxSets - 1), "2");
     EXPECT_EQ(t.dialogs.messageTexts(),
@@ -245,9 +261,9 @@ TEST_F(LoadSets, FullListTakesSetsUpToTheLimitAndSaysTheRestWasNotLoaded) {
 
     // With the list already full, the message names the single set too.
     dialog = open();
-    dialog->Text1->setText(file("one.txt", "6::f\r\n"));
+    dialog.file->setText(file("one.txt", "6::f\r\n"));
     t.dialogs.expectMessage();
-    dialog->PushButton1->click();
+    dialog.load->click();
     EXPECT_EQ(t.dialogs.messageTexts().value(1),
               "The sets list is full (32,767 sets at most): the last set of the file was not "
               "loaded.");
@@ -259,41 +275,41 @@ TEST_F(LoadSets, CancelAndClosingChangeNothing) {
     const QString path = file("sets.txt", "hi::hello\r\n");
     {
         auto dialog = open();
-        dialog->Text1->setText(path);
-        dialog->PushButton2->click();
+        dialog.file->setText(path);
+        dialog.cancel->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
     }
     {
         auto dialog = open();
-        dialog->Text1->setText(path);
+        dialog.file->setText(path);
         EXPECT_TRUE(dialog->close());
     }
     EXPECT_EQ(sets(), Sets({{"kept", "set"}}));
-    EXPECT_EQ(open()->Text1->text(), ""); // the path is never kept
+    EXPECT_EQ(open().file->text(), ""); // the path is never kept
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
 }
 
 TEST_F(LoadSets, BrowsePutsTheChosenNameIntoThePathAndCancelKeepsIt) {
     auto dialog = open();
-    dialog->Text1->setText("typed.txt");
+    dialog.file->setText("typed.txt");
     t.dialogs.answerOpenFile(QString()); // Cancel
-    dialog->PushButton16->click();
-    EXPECT_EQ(dialog->Text1->text(), "typed.txt");
+    dialog.browse->click();
+    EXPECT_EQ(dialog.file->text(), "typed.txt");
     ASSERT_EQ(t.dialogs.calls().size(), 1);
     EXPECT_EQ(t.dialogs.calls()[0].kind, ScriptedDialogs::Kind::OpenFile);
     EXPECT_EQ(t.dialogs.calls()[0].title, "Select Text File");
     EXPECT_EQ(t.dialogs.calls()[0].filter, "Text Files (*.txt)|*.txt|");
 
     t.dialogs.answerOpenFile("/some/where/sets.txt");
-    dialog->PushButton16->click();
-    EXPECT_EQ(dialog->Text1->text(), "/some/where/sets.txt");
+    dialog.browse->click();
+    EXPECT_EQ(dialog.file->text(), "/some/where/sets.txt");
 }
 
 TEST_F(LoadSets, HelpShowsTheEighteenLines) {
     auto dialog = open();
     t.dialogs.expectMessage();
-    dialog->PushButton3->click();
+    dialog.help->click();
     const QString expected =
         "If the text file you are loading looks like this:\r\n"
         "\r\n"
@@ -328,14 +344,13 @@ TEST_F(LoadSets, HoverGivesTheHandOverButtonsAndThePlainPointerOverTheDialog) {
     };
     auto dialog = open();
     EXPECT_FALSE(dialog->pointer().hasCustomCursor()); // no cursor file: no report either
-    for (QPushButton* button :
-         {dialog->PushButton1, dialog->PushButton2, dialog->PushButton3, dialog->PushButton16}) {
+    for (QPushButton* button : {dialog.load, dialog.cancel, dialog.help, dialog.browse}) {
         move(button);
         EXPECT_EQ(dialog->pointer().value(), MousePointer::Custom);
-        move(dialog->Text1); // no handler of its own: the hand stays
-        move(dialog->Label1[0]);
+        move(dialog.file); // no handler of its own: the hand stays
+        move(dialog.fileLabel);
         EXPECT_EQ(dialog->pointer().value(), MousePointer::Custom);
-        move(dialog.get());
+        move(dialog.form2.get());
         EXPECT_EQ(dialog->pointer().value(), MousePointer::Default);
     }
     EXPECT_EQ(form->pointer().value(), MousePointer::Default); // the main window's own stays
@@ -343,9 +358,9 @@ TEST_F(LoadSets, HoverGivesTheHandOverButtonsAndThePlainPointerOverTheDialog) {
     QFile::copy(TestContext::builtProgramFolder() + "/HAND-M.CUR", t.programFolder + "/HAND-M.CUR");
     dialog = open();
     EXPECT_TRUE(dialog->pointer().hasCustomCursor());
-    move(dialog->PushButton1);
+    move(dialog.load);
     EXPECT_EQ(dialog->cursor().shape(), Qt::BitmapCursor);
-    move(dialog.get());
+    move(dialog.form2.get());
     EXPECT_EQ(dialog->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(t.dialogs.calls().isEmpty());
 }
@@ -368,10 +383,10 @@ TEST_F(LoadSets, LoadSetsButtonOpensTheDialogModallyOverTheMainWindow) {
             return;
         }
         modal = seen->isModal() && seen->parentWidget() == form.get();
-        seen->Text1->setText(path);
-        seen->PushButton1->click();
+        control<QLineEdit>(*seen, "Text1")->setText(path);
+        control<QPushButton>(*seen, "PushButton1")->click();
     });
-    form->PushButton10->click(); // returns when the dialog has closed
+    control<QPushButton>(*form, "PushButton10")->click(); // returns when the dialog has closed
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(modal);
     EXPECT_EQ(sets(), Sets({{"hi", "hello"}}));

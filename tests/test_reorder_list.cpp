@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "gui/FileListView.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::TestContext;
 
 namespace {
@@ -191,9 +193,10 @@ TEST(ReorderInWindow, MouseEventsOnTheListMoveEntriesWithEitherButton) {
         form.fileList().append(entry);
     form.show();
     QCoreApplication::processEvents();
-    QWidget* viewport = form.ListView1->viewport();
+    auto* view = control<FileListView>(form, "ListView1");
+    QWidget* viewport = view->viewport();
     auto at = [&](int position) {
-        return form.ListView1->visualItemRect(form.ListView1->topLevelItem(position - 1)).center();
+        return view->visualItemRect(view->topLevelItem(position - 1)).center();
     };
     auto send = [&](QEvent::Type type, QPoint position, Qt::MouseButton button,
                     Qt::MouseButtons held) {
@@ -215,5 +218,5 @@ TEST(ReorderInWindow, MouseEventsOnTheListMoveEntriesWithEitherButton) {
     // Moves without a button held only give hover feedback.
     send(QEvent::MouseMove, at(3), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(form.fileList().paths(), QStringList({"A", "C", "D", "B"}));
-    EXPECT_EQ(form.ListView1->currentItem()->text(0), "A");
+    EXPECT_EQ(view->currentItem()->text(0), "A");
 }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FakeOfficeBridge.h"
 #include "PresentOffice.h"
 #include "QtPrinters.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::PresentOffice;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
@@ -114,11 +116,11 @@ TEST_F(Samples, FirstStartRecordsTheSamplesAndTheButtonListsEachOnce) {
     // Files added later are never offered; the record is not taken again.
     addSample("Three.ods");
     start();
-    form->Text1->setPlainText("old find");
-    form->Check4->setChecked(true);
+    control<QPlainTextEdit>(*form, "Text1")->setPlainText("old find");
+    control<QCheckBox>(*form, "Check4")->setChecked(true);
     for (int press = 0; press < 2; ++press) {
         t.dialogs.answerQuestion(false);
-        form->PushButton4->click();
+        control<QPushButton>(*form, "PushButton4")->click();
         QStringList paths = listed();
         paths.sort();
         EXPECT_EQ(paths, expected) << "press " << press;
@@ -130,9 +132,9 @@ TEST_F(Samples, FirstStartRecordsTheSamplesAndTheButtonListsEachOnce) {
         EXPECT_EQ(call.title, applicationTitle());
         EXPECT_TRUE(call.yesIsDefault);
     }
-    EXPECT_EQ(form->Text1->toPlainText(), "a");
-    EXPECT_EQ(form->Text2->toPlainText(), "z");
-    EXPECT_TRUE(form->Check4->isChecked());
+    EXPECT_EQ(control<QPlainTextEdit>(*form, "Text1")->toPlainText(), "a");
+    EXPECT_EQ(control<QPlainTextEdit>(*form, "Text2")->toPlainText(), "z");
+    EXPECT_TRUE(control<QCheckBox>(*form, "Check4")->isChecked());
 }
 
 namespace {
@@ -174,10 +176,10 @@ TEST(SampleRun, WithoutADesktopFolderTheFirstRunGoesToTheHomeFolder) {
     context.desktopFolder = systemDesktopFolder;
     Form1 form(context);
     ASSERT_TRUE(form.formLoad());
-    EXPECT_EQ(form.Text3->text(), home.path() + "/");
+    EXPECT_EQ(control<QLineEdit>(form, "Text3")->text(), home.path() + "/");
 
     t.dialogs.answerQuestion(false).expectMessage();
-    form.PushButton4->click();
+    control<QPushButton>(form, "PushButton4")->click();
     tess::test::startAndWaitForRun(form);
 
     EXPECT_EQ(t.dialogs.messageTexts(), QStringList{"Done.\r\n\r\n0 cells changed in 0 files."});
@@ -194,7 +196,7 @@ TEST_F(Samples, DeletedSampleIsLeftOutAndYesOpensTheSampleFolder) {
     start();
     QFile::remove(samples() + "/One.ods");
     t.dialogs.answerQuestion(true).expectOpenUrl();
-    form->PushButton4->click();
+    control<QPushButton>(*form, "PushButton4")->click();
     EXPECT_EQ(listed(), QStringList{samples() + "/Two.ods"});
     ASSERT_EQ(t.dialogs.callsOf(ScriptedDialogs::Kind::Url).size(), 1);
     EXPECT_EQ(t.dialogs.callsOf(ScriptedDialogs::Kind::Url)[0].text, samples() + "/");
@@ -204,10 +206,10 @@ TEST_F(Samples, MissingSampleFolderIsRecordedEmptyAndLookedForAgainAtEveryStart)
     start();
     EXPECT_EQ(snapshot(), "");
     t.dialogs.answerQuestion(false);
-    form->PushButton4->click();
+    control<QPushButton>(*form, "PushButton4")->click();
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(form->Text1->toPlainText(), "a");
-    EXPECT_EQ(form->Text2->toPlainText(), "z");
+    EXPECT_EQ(control<QPlainTextEdit>(*form, "Text1")->toPlainText(), "a");
+    EXPECT_EQ(control<QPlainTextEdit>(*form, "Text2")->toPlainText(), "z");
 
     QDir().mkpath(samples());
     start();
@@ -223,14 +225,14 @@ TEST_F(Samples, ProgramFolderOutsideTheCodePageStillFindsItsSamples) {
     start();
     start(); // the record comes back from the settings file
     t.dialogs.answerQuestion(false);
-    form->PushButton4->click();
+    control<QPushButton>(*form, "PushButton4")->click();
     EXPECT_EQ(listed(), QStringList{samples() + u"/\u00C5rsbok.ods"_qs});
 }
 
 TEST_F(Samples, AbsentRecordListsNothingAndAFailingLoaderStillSetsThePair) {
     form = std::make_unique<Form1>(t.context(&office)); // no start: "Snapshot" is absent
     t.dialogs.answerQuestion(false);
-    form->PushButton4->click();
+    control<QPushButton>(*form, "PushButton4")->click();
     EXPECT_TRUE(listed().isEmpty());
 
     // A store that cannot be read fails the loader: reported at its label,
@@ -246,12 +248,12 @@ TEST_F(Samples, AbsentRecordListsNothingAndAFailingLoaderStillSetsThePair) {
     form = std::make_unique<Form1>(context);
     t.dialogs.clear();
     t.dialogs.expectMessage();
-    form->PushButton4->click();
+    control<QPushButton>(*form, "PushButton4")->click();
     EXPECT_EQ(t.dialogs.messageTexts(),
               QStringList{errorReportText("The settings could not be read.",
                                           "Gridmend2021/08/31.Form1.PushButton4_Click", 100)});
-    EXPECT_EQ(form->Text1->toPlainText(), "a");
-    EXPECT_EQ(form->Text2->toPlainText(), "z");
+    EXPECT_EQ(control<QPlainTextEdit>(*form, "Text1")->toPlainText(), "a");
+    EXPECT_EQ(control<QPlainTextEdit>(*form, "Text2")->toPlainText(), "z");
 }
 
 TEST(ShippedSamples, SeveralOpenDocumentSpreadsheetsBesideTheProgram) {

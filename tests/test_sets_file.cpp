@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "QtPrinters.h"
 #include "TestContext.h"
 #include "core/ErrorReport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace tess;
+using tess::test::control;
 using tess::test::ScriptedDialogs;
 using tess::test::TestContext;
 
@@ -183,7 +185,7 @@ const QString kSaveFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*|";
 TEST_F(SaveSets, WritesOneLinePerSetUnderTheNameExactlyAsChosen) {
     addSets({{"hi", "hello"}, {"peter", "pete"}});
     t.dialogs.answerSave(path("sets"));
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     ASSERT_EQ(t.dialogs.calls().size(), 1);
     EXPECT_EQ(t.dialogs.calls()[0].title, "Save");
     EXPECT_EQ(t.dialogs.calls()[0].filter, kSaveFilter);
@@ -194,13 +196,13 @@ TEST_F(SaveSets, WritesOneLinePerSetUnderTheNameExactlyAsChosen) {
 
 TEST_F(SaveSets, EmptyListGivesAZeroByteFileAndCancelWritesNothing) {
     t.dialogs.answerSave(path("none.txt"));
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     ASSERT_TRUE(QFile::exists(path("none.txt")));
     EXPECT_EQ(QFileInfo(path("none.txt")).size(), 0);
 
     addSets({{"a", "b"}});
     t.dialogs.answerSave(QString()); // Cancel
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     EXPECT_EQ(t.dialogs.calls().size(), 2);
     EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files).filter(".txt"), QStringList{"none.txt"});
 }
@@ -211,7 +213,7 @@ TEST_F(SaveSets, AsksBeforeOverwritingAndNoLeavesTheFileUntouched) {
     const QString question = "Are you sure you wish to overwrite " + path("old.txt") + " ?";
 
     t.dialogs.answerSave(path("old.txt")).answerQuestion(false);
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     EXPECT_EQ(readBytes(path("old.txt")), QByteArray("old::content\r\n"));
     ASSERT_EQ(t.dialogs.calls().size(), 2); // no other name is asked for
     EXPECT_EQ(t.dialogs.calls()[1].kind, ScriptedDialogs::Kind::Question);
@@ -219,7 +221,7 @@ TEST_F(SaveSets, AsksBeforeOverwritingAndNoLeavesTheFileUntouched) {
     EXPECT_EQ(t.dialogs.calls()[1].title, applicationTitle());
 
     t.dialogs.answerSave(path("old.txt")).answerQuestion(true);
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     EXPECT_EQ(readBytes(path("old.txt")), QByteArray("new::sets\r\n"));
 }
 
@@ -227,7 +229,7 @@ TEST_F(SaveSets, FileThatCannotBeCreatedIsReportedAndTheListStays) {
     addSets({{"a", "b"}});
     const QString target = path("no such folder/sets.txt");
     t.dialogs.answerSave(target).expectMessage();
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     ASSERT_EQ(t.dialogs.messageTexts().size(), 1);
     EXPECT_EQ(t.dialogs.messageTexts()[0],
               errorReportText("Path not found: " + QDir::toNativeSeparators(target),
@@ -238,7 +240,7 @@ TEST_F(SaveSets, FileThatCannotBeCreatedIsReportedAndTheListStays) {
     t.dialogs.clear();
     QDir().mkpath(path("folder.txt"));
     t.dialogs.answerSave(path("folder.txt")).answerQuestion(true).expectMessage();
-    form.PushButton9->click();
+    control<QPushButton>(form, "PushButton9")->click();
     ASSERT_EQ(t.dialogs.messageTexts().size(), 1);
     EXPECT_EQ(
         t.dialogs.messageTexts()[0],
@@ -269,13 +271,13 @@ TEST_F(SaveSets, SavedSetsLoadBackTheSame) {
         addSets(c.saved);
         const QString name = path(QString("round%1.txt").arg(++n));
         t.dialogs.answerSave(name);
-        form.PushButton9->click();
+        control<QPushButton>(form, "PushButton9")->click();
         form.setsList().clear();
 
         Form2 dialog(form);
-        dialog.Text2->setText("::");
-        dialog.Text1->setText(name);
-        dialog.PushButton1->click();
+        control<QLineEdit>(dialog, "Text2")->setText("::");
+        control<QLineEdit>(dialog, "Text1")->setText(name);
+        control<QPushButton>(dialog, "PushButton1")->click();
         Sets loaded;
         for (int k = 0; k < form.setsList().count(); ++k)
             loaded.append({form.setsList().findText(k), form.setsList().replaceText(k)});

@@ -1,5 +1,7 @@
 #include "QtPrinters.h"
 #include "core/FileExists.h"
+#include "core/ScrambleText.h"
+#include "core/Settings.h"
 #include "core/SettingsStore.h"
 
 #include <QFile>
@@ -29,6 +31,74 @@ TEST(SettingsStore, AbsentKeyGivesDefaultAndEmptyTextStaysEmpty) {
     QFile raw(file);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_TRUE(raw.readAll().startsWith("[Tessaline]"));
+}
+
+// Settings files written by earlier starts must keep reading back: every
+// setting keeps its stored name, its default and the text it is written as.
+TEST(Settings, TextSettingsKeepTheirNamesAndDefaults) {
+    QTemporaryDir dir;
+    QSettingsStore store(dir.filePath("Varnholt.conf"));
+    Settings settings(store);
+    const struct {
+        const char* name;
+        QString absent;
+        QString (Settings::*get)() const;
+        void (Settings::*set)(const QString&);
+    } cases[] = {
+        {"Extension", "ods", &Settings::scanExtension, &Settings::setScanExtension},
+        {"LastFolder", "", &Settings::lastScanFolder, &Settings::setLastScanFolder},
+        {"LastFolderDot", "", &Settings::lastOutputFolder, &Settings::setLastOutputFolder},
+        {"Form2.Text2", "::", &Settings::setsSeparator, &Settings::setSetsSeparator},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ((settings.*c.get)(), c.absent);
+        (settings.*c.set)("/set by the program/");
+        EXPECT_EQ(store.read(c.name, "<absent>"), "/set by the program/");
+        store.write(c.name, "");
+        EXPECT_EQ((settings.*c.get)(), ""); // stored empty is not absent
+    }
+}
+
+TEST(Settings, PageFolderAndSampleRecordAreStoredAsText) {
+    QTemporaryDir dir;
+    QSettingsStore store(dir.filePath("Varnholt.conf"));
+    Settings settings(store);
+
+    EXPECT_EQ(settings.tabSelection(), 0);
+    settings.setTabSelection(1);
+    EXPECT_EQ(store.read("TabSel", "<absent>"), "1");
+    const std::pair<QString, std::optional<int>> pages[] = {
+        {"0", 0},
+        {" 1 ", 1},
+        {"7", 7},
+        {"-1", -1},
+        {"", std::nullopt},
+        {"x", std::nullopt},
+        {"1.5", std::nullopt},
+    };
+    for (const auto& [stored, page] : pages) {
+        store.write("TabSel", stored);
+        EXPECT_EQ(settings.tabSelection(), page) << stored.toStdString();
+    }
+
+    EXPECT_EQ(settings.outputFolder("/desktop/"), "/desktop/");
+    settings.setOutputFolder("/out/");
+    EXPECT_EQ(store.read("Text3", "<absent>"), "/out/");
+    store.write("Text3", "");
+    EXPECT_EQ(settings.outputFolder("/desktop/"), "");
+
+    EXPECT_FALSE(settings.hasSampleRecord());
+    EXPECT_EQ(settings.samplePaths(), QStringList());
+    settings.setSamplePaths({"/opt/Samples/A b.ods", u"/home/\u00C5sa/Samples/C.ods"_qs});
+    EXPECT_EQ(store.read("Snapshot", "<absent>"),
+              ScrambleText(u"/opt/Samples/A b.ods|/home/\u00C5sa/Samples/C.ods"_qs, "quillmor"));
+    EXPECT_TRUE(settings.hasSampleRecord());
+    store.write("Snapshot", ScrambleText("/a.ods|/b.ods", "quillmor"));
+    EXPECT_EQ(settings.samplePaths(), QStringList({"/a.ods", "/b.ods"}));
+    settings.setSamplePaths({}); // no samples found: taken again at the next start
+    EXPECT_EQ(store.read("Snapshot", "<absent>"), "");
+    EXPECT_FALSE(settings.hasSampleRecord());
 }
 
 TEST(FileExistsTest, TrueForFilesAndFoldersOnly) {

@@ -17,10 +17,9 @@ void addFolderFiles(Form1& form) {
     AddAllFilesInFolder({form.fileList(), form.dialogs(), form.settings(), form.pointer(), &form});
 }
 
-void attachFileListHandlers(Form1& form) {
-    FileListView* view = form.ListView1;
+void attachFileListHandlers(Form1& form, FileListView& view) {
     auto* reorder =
-        new ListReorder(view, form.context().programFolder + QStringLiteral("/drag.ico"));
+        new ListReorder(&view, form.context().programFolder + QStringLiteral("/drag.ico"));
     FileListView::Handlers handlers;
     handlers.dragOver = [](const QMimeData* data) { return ListView1_OLEDragOver(data); };
     handlers.drop = [&form](const QMimeData* data) {
@@ -32,7 +31,7 @@ void attachFileListHandlers(Form1& form) {
         reorder->MouseMove(position);
     };
     handlers.mouseUp = [reorder](Qt::MouseButton, const QPoint&) { reorder->MouseUp(); };
-    view->setHandlers(std::move(handlers));
+    view.setHandlers(std::move(handlers));
 }
 
 } // namespace tess

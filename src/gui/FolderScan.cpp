@@ -3,7 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Dialogs.h"
 #include "core/Procedure.h"
-#include "core/SettingsStore.h"
+#include "core/Settings.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderFiles.h"
 #include "filelist/FolderWalk.h"
@@ -23,24 +23,22 @@ namespace {
 bool scan(FolderScanParts& parts, Procedure& proc) {
     std::optional<QString> answer;
     proc.step(100, [&] {
-        answer = parts.dialogs.inputBox(
-            kExtensionPrompt, applicationTitle(),
-            parts.settings.read(QStringLiteral("Extension"), QStringLiteral("ods")));
+        answer = parts.dialogs.inputBox(kExtensionPrompt, applicationTitle(),
+                                        parts.settings.scanExtension());
     });
     const QString extension = answer.value_or(QString());
     if (extension.isEmpty())
         return true;
-    proc.step(102, [&] { parts.settings.write(QStringLiteral("Extension"), extension); });
+    proc.step(102, [&] { parts.settings.setScanExtension(extension); });
 
     QString folder;
     proc.step(104, [&] {
-        folder = parts.dialogs.browseForFolder(
-            parts.owner, kSelectFolderPrompt,
-            parts.settings.read(QStringLiteral("LastFolder"), QString()));
+        folder = parts.dialogs.browseForFolder(parts.owner, kSelectFolderPrompt,
+                                               parts.settings.lastScanFolder());
     });
     if (folder.isEmpty())
         return true;
-    proc.step(106, [&] { parts.settings.write(QStringLiteral("LastFolder"), folder); });
+    proc.step(106, [&] { parts.settings.setLastScanFolder(folder); });
 
     proc.step(108, [&] { parts.pointer.set(MousePointer::Busy); });
     // Closing the window ends the program: the walk stops at its next

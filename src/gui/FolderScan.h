@@ -9,7 +9,7 @@ namespace tess {
 class Dialogs;
 class FileList;
 class MousePointer;
-class SettingsStore;
+class Settings;
 
 inline const QString kExtensionPrompt =
     QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, doc "
@@ -21,7 +21,7 @@ inline const QString kSelectFolderPrompt = QStringLiteral("Please select folder:
 struct FolderScanParts {
     FileList& list;
     Dialogs& dialogs;
-    SettingsStore& settings;
+    Settings& settings;
     MousePointer& pointer;
     QWidget* owner = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "core/Dialogs.h"
 #include "core/FileExists.h"
 #include "core/Procedure.h"
-#include "core/SettingsStore.h"
 #include "core/TaskThread.h"
 #include "engine/OfficeCheck.h"
 #include "gui/ComboSetsList.h"
@@ -39,11 +38,12 @@
 namespace tess {
 
 Form1::Form1(AppContext context, QWidget* parent)
-    : QWidget(parent), context_(std::move(context)), pointer_(this), fileList_(nullptr) {
+    : QWidget(parent), context_(std::move(context)), pointer_(this), fileList_(nullptr),
+      settings_(*context_.settings) {
     setObjectName(QStringLiteral("Form1"));
     buildLayout();
-    fileList_ = FileListItems(ListView1);
-    setsList_ = std::make_unique<ComboSetsList>(Combo1, Combo2);
+    fileList_ = FileListItems(fileListView_);
+    setsList_ = std::make_unique<ComboSetsList>(setFindCombo_, setReplaceCombo_);
     officeThread_ = context_.officeThread;
     if (!officeThread_) {
         ownOfficeThread_ = std::make_unique<TaskThread>();
@@ -67,19 +67,19 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::wireRun() {
     connect(windowRun_, &WindowRun::started, this, [this](int total) {
-        ProgressBar1->setRange(0, std::max(1, total));
-        ProgressBar1->setValue(0);
+        progressBar_->setRange(0, std::max(1, total));
+        progressBar_->setValue(0);
     });
     connect(windowRun_, &WindowRun::fileStarted, this,
             [this](int position, int total, const QString& path) {
-                StatusLine->setText(QStringLiteral("File %1 of %2: %3")
-                                        .arg(position)
-                                        .arg(total)
-                                        .arg(QFileInfo(path).fileName()));
+                statusLine_->setText(QStringLiteral("File %1 of %2: %3")
+                                         .arg(position)
+                                         .arg(total)
+                                         .arg(QFileInfo(path).fileName()));
             });
     connect(windowRun_, &WindowRun::fileDone, this,
-            [this](int done, int) { ProgressBar1->setValue(done); });
-    connect(windowRun_, &WindowRun::finished, this, [this] { StatusLine->clear(); });
+            [this](int done, int) { progressBar_->setValue(done); });
+    connect(windowRun_, &WindowRun::finished, this, [this] { statusLine_->clear(); });
     connectRunEnd(*this);
 }
 
@@ -87,27 +87,30 @@ void Form1::buildLayout() {
     setFont(arialBold(9));
     setFixedSize(tw(8040), tw(9255));
 
-    ListView1 = new FileListView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    setTwips(ListView1, 120, 120, 7800, 1575);
-    ListView1->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove "
-                                         "it. Move | line to right and out of window to reveal "
-                                         "full names."));
-    ListView1->setHeaderHidden(true); // the column header is added at start-up
+    fileListView_ = new FileListView(this);
+    fileListView_->setObjectName(QStringLiteral("ListView1"));
+    setTwips(fileListView_, 120, 120, 7800, 1575);
+    fileListView_->setToolTip(
+        QStringLiteral("Drag and drop files here. Double-click item to remove "
+                       "it. Move | line to right and out of window to reveal "
+                       "full names."));
+    fileListView_->setHeaderHidden(true); // the column header is added at start-up
 
-    PushButton1 = makeButton(this, "PushButton1", QStringLiteral("Add Calc File(s)"));
-    setTwips(PushButton1, 120, 1800, 3840, 405);
-    PushButton6 = makeButton(this, "PushButton6", QStringLiteral("Add All Calc File(s) In Folder"));
-    setTwips(PushButton6, 4080, 1800, 3840, 405);
-    PushButton3 = makeButton(this, "PushButton3", QStringLiteral("Clear List"));
-    setTwips(PushButton3, 120, 2310, 3840, 405);
-    PushButton4 = makeButton(this, "PushButton4", QStringLiteral("Load Sample/Example Files"));
-    setTwips(PushButton4, 4080, 2310, 3840, 405);
+    addFilesButton_ = makeButton(this, "PushButton1", QStringLiteral("Add Calc File(s)"));
+    setTwips(addFilesButton_, 120, 1800, 3840, 405);
+    addFolderButton_ =
+        makeButton(this, "PushButton6", QStringLiteral("Add All Calc File(s) In Folder"));
+    setTwips(addFolderButton_, 4080, 1800, 3840, 405);
+    clearListButton_ = makeButton(this, "PushButton3", QStringLiteral("Clear List"));
+    setTwips(clearListButton_, 120, 2310, 3840, 405);
+    loadSamplesButton_ =
+        makeButton(this, "PushButton4", QStringLiteral("Load Sample/Example Files"));
+    setTwips(loadSamplesButton_, 4080, 2310, 3840, 405);
 
-    TabControl1 = new QTabWidget(this);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->setFont(arialBold(11.25));
-    setTwips(TabControl1, 120, 2790, 7800, 3345);
+    pagesTab_ = new QTabWidget(this);
+    pagesTab_->setObjectName(QStringLiteral("TabControl1"));
+    pagesTab_->setFont(arialBold(11.25));
+    setTwips(pagesTab_, 120, 2790, 7800, 3345);
     // The pages carry the plain controls' font; the buttons on them keep
     // their own.
     auto* page0 = new QWidget;
@@ -116,109 +119,107 @@ void Form1::buildLayout() {
     auto* page1 = new QWidget;
     page1->setFont(arialBold(9));
     page1->setObjectName(QStringLiteral("TabPage1"));
-    TabControl1->addTab(page0, QStringLiteral("Find and replace"));
-    TabControl1->addTab(page1, QStringLiteral("Find and replace multiple sets"));
+    pagesTab_->addTab(page0, QStringLiteral("Find and replace"));
+    pagesTab_->addTab(page1, QStringLiteral("Find and replace multiple sets"));
     // Positions inside the pages are given from the top of the tab control;
     // the page itself starts below the tab strip.
-    const int stripHeight = TabControl1->tabBar()->sizeHint().height();
+    const int stripHeight = pagesTab_->tabBar()->sizeHint().height();
     auto place = [stripHeight](QWidget* widget, int left, int top, int width, int height) {
         widget->setGeometry(tw(left) - 1, tw(top) - stripHeight - 1, tw(width), tw(height));
     };
 
-    Label1 = makeLabel(page0, "Label1", QStringLiteral(" Find what:"));
-    place(Label1, 240, 495, 3000, 285);
-    Text1 = new QPlainTextEdit(page0);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    place(Text1, 240, 795, 7290, 1020);
-    Label2 = makeLabel(page0, "Label2", QStringLiteral(" Replace with:"));
-    place(Label2, 240, 1905, 3000, 240);
-    Text2 = new QPlainTextEdit(page0);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    place(Text2, 240, 2145, 7290, 1020);
+    findLabel_ = makeLabel(page0, "Label1", QStringLiteral(" Find what:"));
+    place(findLabel_, 240, 495, 3000, 285);
+    findEdit_ = new QPlainTextEdit(page0);
+    findEdit_->setObjectName(QStringLiteral("Text1"));
+    place(findEdit_, 240, 795, 7290, 1020);
+    replaceLabel_ = makeLabel(page0, "Label2", QStringLiteral(" Replace with:"));
+    place(replaceLabel_, 240, 1905, 3000, 240);
+    replaceEdit_ = new QPlainTextEdit(page0);
+    replaceEdit_->setObjectName(QStringLiteral("Text2"));
+    place(replaceEdit_, 240, 2145, 7290, 1020);
 
-    Label3 = makeLabel(page1, "Label3", QStringLiteral(" Find what:"));
-    place(Label3, 240, 495, 3000, 285);
-    Combo1 = new QComboBox(page1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    place(Combo1, 240, 810, 7320, 345);
-    Label4 = makeLabel(page1, "Label4", QStringLiteral(" Replace with:"));
-    place(Label4, 240, 1350, 3000, 285);
-    Combo2 = new QComboBox(page1);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    place(Combo2, 240, 1635, 7320, 345);
-    PushButton33 = makeButton(page1, "PushButton33", QStringLiteral("Add Set"));
-    place(PushButton33, 240, 2160, 3600, 405);
-    PushButton10 = makeButton(page1, "PushButton10", QStringLiteral("Load Sets"));
-    place(PushButton10, 3960, 2160, 1740, 405);
-    PushButton9 = makeButton(page1, "PushButton9", QStringLiteral("Save Sets"));
-    place(PushButton9, 5820, 2160, 1740, 405);
-    PushButton44 = makeButton(page1, "PushButton44", QStringLiteral("Remove Selected Set"));
-    place(PushButton44, 240, 2670, 3600, 405);
-    PushButton5 = makeButton(page1, "PushButton5", QStringLiteral("Clear All Sets"));
-    place(PushButton5, 3960, 2670, 3600, 405);
+    setFindLabel_ = makeLabel(page1, "Label3", QStringLiteral(" Find what:"));
+    place(setFindLabel_, 240, 495, 3000, 285);
+    setFindCombo_ = new QComboBox(page1);
+    setFindCombo_->setObjectName(QStringLiteral("Combo1"));
+    place(setFindCombo_, 240, 810, 7320, 345);
+    setReplaceLabel_ = makeLabel(page1, "Label4", QStringLiteral(" Replace with:"));
+    place(setReplaceLabel_, 240, 1350, 3000, 285);
+    setReplaceCombo_ = new QComboBox(page1);
+    setReplaceCombo_->setObjectName(QStringLiteral("Combo2"));
+    place(setReplaceCombo_, 240, 1635, 7320, 345);
+    addSetButton_ = makeButton(page1, "PushButton33", QStringLiteral("Add Set"));
+    place(addSetButton_, 240, 2160, 3600, 405);
+    loadSetsButton_ = makeButton(page1, "PushButton10", QStringLiteral("Load Sets"));
+    place(loadSetsButton_, 3960, 2160, 1740, 405);
+    saveSetsButton_ = makeButton(page1, "PushButton9", QStringLiteral("Save Sets"));
+    place(saveSetsButton_, 5820, 2160, 1740, 405);
+    removeSetButton_ = makeButton(page1, "PushButton44", QStringLiteral("Remove Selected Set"));
+    place(removeSetButton_, 240, 2670, 3600, 405);
+    clearSetsButton_ = makeButton(page1, "PushButton5", QStringLiteral("Clear All Sets"));
+    place(clearSetsButton_, 3960, 2670, 3600, 405);
 
-    Frame1 = new QGroupBox(QStringLiteral("Case Option"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    setTwips(Frame1, 120, 6195, 7800, 705);
-    Check4 = new QCheckBox(QStringLiteral("Match case"), Frame1);
-    Check4->setObjectName(QStringLiteral("Check4"));
-    setTwips(Check4, 240, 300, 1335, 255);
+    caseFrame_ = new QGroupBox(QStringLiteral("Case Option"), this);
+    caseFrame_->setObjectName(QStringLiteral("Frame1"));
+    setTwips(caseFrame_, 120, 6195, 7800, 705);
+    matchCaseCheck_ = new QCheckBox(QStringLiteral("Match case"), caseFrame_);
+    matchCaseCheck_->setObjectName(QStringLiteral("Check4"));
+    setTwips(matchCaseCheck_, 240, 300, 1335, 255);
 
-    Frame2 = new QGroupBox(QStringLiteral("Save Results To This Folder"), this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    setTwips(Frame2, 120, 6960, 7800, 810);
-    Text3 = new QLineEdit(Frame2);
-    Text3->setObjectName(QStringLiteral("Text3"));
-    setTwips(Text3, 240, 300, 6630, 345);
-    PushButton8 = makeButton(Frame2, "PushButton8", QStringLiteral("..."));
-    setTwips(PushButton8, 6960, 300, 600, 345);
+    outputFrame_ = new QGroupBox(QStringLiteral("Save Results To This Folder"), this);
+    outputFrame_->setObjectName(QStringLiteral("Frame2"));
+    setTwips(outputFrame_, 120, 6960, 7800, 810);
+    outputFolderEdit_ = new QLineEdit(outputFrame_);
+    outputFolderEdit_->setObjectName(QStringLiteral("Text3"));
+    setTwips(outputFolderEdit_, 240, 300, 6630, 345);
+    browseOutputButton_ = makeButton(outputFrame_, "PushButton8", QStringLiteral("..."));
+    setTwips(browseOutputButton_, 6960, 300, 600, 345);
 
-    PushButton7 = makeButton(this, "PushButton7", QStringLiteral("Start Replacing"));
-    setTwips(PushButton7, 120, 7905, 7800, 405);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setAccessibleName(QStringLiteral("Progress Bar"));
-    setTwips(ProgressBar1, 120, 8430, 7800, 405);
-    ProgressBar1->setRange(0, 1);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    StatusLine = makeLabel(this, "StatusLine", QString());
-    setTwips(StatusLine, 120, 8880, 7800, 285);
-    StatusLine->setAccessibleName(QStringLiteral("Status"));
+    startButton_ = makeButton(this, "PushButton7", QStringLiteral("Start Replacing"));
+    setTwips(startButton_, 120, 7905, 7800, 405);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setAccessibleName(QStringLiteral("Progress Bar"));
+    setTwips(progressBar_, 120, 8430, 7800, 405);
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    statusLine_ = makeLabel(this, "StatusLine", QString());
+    setTwips(statusLine_, 120, 8880, 7800, 285);
+    statusLine_->setAccessibleName(QStringLiteral("Status"));
 
     // Without a skin the window, its frames, labels and check box are white.
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{this, Frame1, Frame2, Check4, Label1, Label2, Label3,
-                                         Label4, StatusLine, page0, page1})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             this, caseFrame_, outputFrame_, matchCaseCheck_, findLabel_, replaceLabel_,
+             setFindLabel_, setReplaceLabel_, statusLine_, page0, page1})
         setBackground(widget, Qt::white);
 }
 
 void Form1::wireHandlers() {
     const std::pair<QPushButton*, void (Form1::*)()> clicks[] = {
-        {PushButton1, &Form1::PushButton1_Click},   {PushButton3, &Form1::PushButton3_Click},
-        {PushButton4, &Form1::PushButton4_Click},   {PushButton5, &Form1::PushButton5_Click},
-        {PushButton6, &Form1::PushButton6_Click},   {PushButton7, &Form1::PushButton7_Click},
-        {PushButton8, &Form1::PushButton8_Click},   {PushButton9, &Form1::PushButton9_Click},
-        {PushButton10, &Form1::PushButton10_Click}, {PushButton33, &Form1::PushButton33_Click},
-        {PushButton44, &Form1::PushButton44_Click},
+        {addFilesButton_, &Form1::addFiles},    {addFolderButton_, &Form1::addFolder},
+        {clearListButton_, &Form1::clearList},  {loadSamplesButton_, &Form1::loadSamples},
+        {addSetButton_, &Form1::addSet},        {loadSetsButton_, &Form1::loadSets},
+        {saveSetsButton_, &Form1::saveSets},    {removeSetButton_, &Form1::removeSet},
+        {clearSetsButton_, &Form1::clearSets},  {browseOutputButton_, &Form1::browseOutputFolder},
+        {startButton_, &Form1::startReplacing},
     };
-    for (const auto& [button, handler] : clicks)
-        connect(button, &QPushButton::clicked, this, handler);
-
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
-    connect(Text3, &QLineEdit::textChanged, this, &Form1::onText3Changed);
-    connect(TabControl1, &QTabWidget::currentChanged, this, &Form1::onTabChanged);
-
     hover_ = new HoverFeedback(pointer_, this);
-    for (QPushButton* button :
-         {PushButton1, PushButton3, PushButton4, PushButton5, PushButton6, PushButton7, PushButton8,
-          PushButton9, PushButton10, PushButton33, PushButton44})
+    for (const auto& [button, handler] : clicks) {
+        connect(button, &QPushButton::clicked, this, handler);
         hover_->attach(button, MousePointer::Custom);
-    for (QWidget* plain : std::initializer_list<QWidget*>{this, Check4, Label3, Label4, Frame1,
-                                                          Frame2, ListView1->viewport()})
+    }
+    for (QWidget* plain :
+         std::initializer_list<QWidget*>{this, matchCaseCheck_, setFindLabel_, setReplaceLabel_,
+                                         caseFrame_, outputFrame_, fileListView_->viewport()})
         hover_->attach(plain, MousePointer::Default);
 
-    attachFileListHandlers(*this);
+    connect(fileListView_, &QTreeWidget::itemDoubleClicked, this, &Form1::removeSelectedFile);
+    connect(outputFolderEdit_, &QLineEdit::textChanged, this, &Form1::storeOutputFolder);
+    connect(pagesTab_, &QTabWidget::currentChanged, this, &Form1::storeTabSelection);
+
+    attachFileListHandlers(*this, *fileListView_);
 }
 
 bool Form1::formLoad() {
@@ -229,8 +230,8 @@ bool Form1::formLoad() {
     proc.step(108, [&] {
         if (context_.drawOneToHundred && context_.drawOneToHundred() == 7)
             dialogs().openUrl(QStringLiteral(TESSALINE_HOME_PAGE));
-        if (settings().read(QStringLiteral("Snapshot"), QString()).isEmpty())
-            takeSampleRecord(context_);
+        if (!settings_.hasSampleRecord())
+            takeSampleRecord(context_.programFolder, settings_);
     });
     proc.step(126, [&] {
         setWindowTitle(productTitle());
@@ -238,21 +239,19 @@ bool Form1::formLoad() {
         (void)applicationTitle();
     });
     proc.step(128, [&] {
-        ListView1->setHeaderLabels({QStringLiteral("Calc File(s)")});
-        ListView1->setHeaderHidden(false);
+        fileListView_->setHeaderLabels({QStringLiteral("Calc File(s)")});
+        fileListView_->setHeaderHidden(false);
     });
-    proc.step(130, [&] { ListView1->setColumnWidth(0, tw(7000)); });
+    proc.step(130, [&] { fileListView_->setColumnWidth(0, tw(7000)); });
     proc.step(132, [&] {
-        const QString stored = settings().read(QStringLiteral("TabSel"), QStringLiteral("0"));
-        bool isNumber = false;
-        const int index = stored.trimmed().toInt(&isNumber);
-        if (!isNumber || index < 0 || index >= TabControl1->count())
+        const std::optional<int> index = settings_.tabSelection();
+        if (!index || *index < 0 || *index >= pagesTab_->count())
             throw Failure(QStringLiteral("Invalid property value"), 380);
-        TabControl1->setCurrentIndex(index);
+        pagesTab_->setCurrentIndex(*index);
     });
     proc.step(134, [&] {
         const QString desktop = context_.desktopFolder ? context_.desktopFolder() : QString();
-        Text3->setText(settings().read(QStringLiteral("Text3"), desktop));
+        outputFolderEdit_->setText(settings_.outputFolder(desktop));
     });
     bool officePresent = true;
     proc.step(136, [&] {
@@ -299,61 +298,62 @@ void Form1::loadHandCursor() {
     pointer_.setCustomCursor(*cursor);
 }
 
-void Form1::onText3Changed(const QString& text) {
+void Form1::storeOutputFolder(const QString& folder) {
     // The field has no report of its own: a store that cannot be written
     // must not make the field unusable.
     try {
-        settings().write(QStringLiteral("Text3"), text);
+        settings_.setOutputFolder(folder);
     } catch (const Failure&) {
     }
 }
 
-void Form1::onTabChanged(int index) {
+void Form1::storeTabSelection(int index) {
     try {
-        settings().write(QStringLiteral("TabSel"), QString::number(index));
+        settings_.setTabSelection(index);
     } catch (const Failure&) {
     }
 }
 
-void Form1::PushButton1_Click() {
+void Form1::addFiles() {
     addCalcFiles(*this);
 }
 
-void Form1::PushButton3_Click() {
+void Form1::addFolder() {
+    addFolderFiles(*this);
+}
+
+void Form1::clearList() {
     Procedure proc(dialogs(), ProcId::form1("PushButton3_Click"));
     if (pointer_.isBusy())
         return;
     proc.step(100, [&] { fileList_.clear(); });
 }
 
-void Form1::PushButton4_Click() {
+void Form1::loadSamples() {
     loadSampleFiles(*this);
 }
 
-void Form1::PushButton5_Click() {
-    Procedure proc(dialogs(), ProcId::form1("PushButton5_Click"));
-    proc.step(100, [&] { setsList_->clear(); });
+void Form1::removeSelectedFile() {
+    if (pointer_.isBusy())
+        return;
+    if (fileList_.count() == 0)
+        return;
+    QTreeWidgetItem* selected = fileListView_->currentItem();
+    if (!selected || !selected->isSelected())
+        return; // nothing selected: nothing to remove
+    fileList_.remove(fileListView_->indexOfTopLevelItem(selected) + 1);
 }
 
-void Form1::PushButton6_Click() {
-    addFolderFiles(*this);
-}
-void Form1::PushButton7_Click() {
-    startReplacing(*this);
-}
-void Form1::PushButton8_Click() {
-    browseOutputFolder(*this);
-}
-void Form1::PushButton9_Click() {
-    saveSets(*this);
-}
-
-void Form1::PushButton10_Click() {
+void Form1::loadSets() {
     Procedure proc(dialogs(), ProcId::form1("PushButton10_Click"));
     proc.step(100, [&] { openLoadSetsDialog(*this); });
 }
 
-void Form1::PushButton33_Click() {
+void Form1::saveSets() {
+    tess::saveSets(*this);
+}
+
+void Form1::addSet() {
     Procedure proc(dialogs(), ProcId::form1("PushButton33_Click"));
     std::optional<QString> answer;
     proc.step(100, [&] {
@@ -379,20 +379,61 @@ void Form1::PushButton33_Click() {
     proc.step(110, [&] { setsList_->selectLast(); });
 }
 
-void Form1::PushButton44_Click() {
+void Form1::removeSet() {
     Procedure proc(dialogs(), ProcId::form1("PushButton44_Click"));
     proc.step(100, [&] { setsList_->removeSelected(); });
 }
 
-void Form1::ListView1_DblClick() {
-    if (pointer_.isBusy())
-        return;
-    if (fileList_.count() == 0)
-        return;
-    QTreeWidgetItem* selected = ListView1->currentItem();
-    if (!selected || !selected->isSelected())
-        return; // nothing selected: nothing to remove
-    fileList_.remove(ListView1->indexOfTopLevelItem(selected) + 1);
+void Form1::clearSets() {
+    Procedure proc(dialogs(), ProcId::form1("PushButton5_Click"));
+    proc.step(100, [&] { setsList_->clear(); });
+}
+
+void Form1::browseOutputFolder() {
+    tess::browseOutputFolder(*this);
+}
+
+void Form1::startReplacing() {
+    tess::startReplacing(*this);
+}
+
+QString Form1::findText() const {
+    return findEdit_->toPlainText();
+}
+
+QString Form1::replaceText() const {
+    return replaceEdit_->toPlainText();
+}
+
+bool Form1::setsPageSelected() const {
+    return pagesTab_->currentIndex() == 1;
+}
+
+bool Form1::matchCase() const {
+    return matchCaseCheck_->checkState() == Qt::Checked;
+}
+
+QString Form1::outputFolder() const {
+    return outputFolderEdit_->text();
+}
+
+void Form1::setFindText(const QString& text) {
+    findEdit_->setPlainText(text);
+}
+
+void Form1::setReplaceText(const QString& text) {
+    replaceEdit_->setPlainText(text);
+}
+
+void Form1::setOutputFolder(const QString& folder) {
+    outputFolderEdit_->setText(folder);
+}
+
+QList<QWidget*> Form1::jobControls() const {
+    // The pages hold the boxes and the sets buttons.
+    return {fileListView_,    addFilesButton_,    addFolderButton_,
+            clearListButton_, loadSamplesButton_, pagesTab_,
+            matchCaseCheck_,  outputFolderEdit_,  browseOutputButton_};
 }
 
 } // namespace tess

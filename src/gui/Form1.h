@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppContext.h"
+#include "core/Settings.h"
 #include "gui/ComboSetsList.h"
 #include "gui/FileListItems.h"
 #include "gui/MousePointer.h"
@@ -30,7 +31,8 @@ class SetsList;
 
 // The main window. It lays out the controls, runs the start-up sequence and
 // hands every click to the code that does the work; it holds the shared state
-// as the contents of its controls.
+// as the contents of its controls, which that code reaches through the few
+// accessors below.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -41,62 +43,34 @@ public:
     // the window is shown (the office suite cannot be reached).
     bool formLoad();
 
+    // What the code behind the controls works with.
     AppContext& context() { return context_; }
     Dialogs& dialogs() { return *context_.dialogs; }
-    SettingsStore& settings() { return *context_.settings; }
+    Settings& settings() { return settings_; }
     MousePointer& pointer() { return pointer_; }
     FileList& fileList() { return fileList_; }
     SetsList& setsList() { return *setsList_; }
-    // The thread of every call to the office, and the run beside the window.
-    TaskThread& officeThread() { return *officeThread_; }
+    // The run beside the window.
     WindowRun& windowRun() { return *windowRun_; }
 
-    // True from the start of a replacement run to its end.
-    bool IsRunning = false;
+    // True from a Start Replacing that begins a run to the end of that run's
+    // closing message; a Start Replacing meanwhile does nothing.
+    bool isRunning() const { return running_; }
+    void setRunning(bool running) { running_ = running; }
 
-    // Controls, by their layout names.
-    FileListView* ListView1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton3 = nullptr;
-    QPushButton* PushButton4 = nullptr;
-    QPushButton* PushButton5 = nullptr;
-    QPushButton* PushButton6 = nullptr;
-    QPushButton* PushButton7 = nullptr;
-    QPushButton* PushButton8 = nullptr;
-    QPushButton* PushButton9 = nullptr;
-    QPushButton* PushButton10 = nullptr;
-    QPushButton* PushButton33 = nullptr;
-    QPushButton* PushButton44 = nullptr;
-    QTabWidget* TabControl1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QPlainTextEdit* Text2 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    // What the window is doing: starting the office, the file at hand.
-    QLabel* StatusLine = nullptr;
-
-    // Click handlers, named after their buttons.
-    void PushButton1_Click();
-    void PushButton3_Click();
-    void PushButton4_Click();
-    void PushButton5_Click();
-    void PushButton6_Click();
-    void PushButton7_Click();
-    void PushButton8_Click();
-    void PushButton9_Click();
-    void PushButton10_Click();
-    void PushButton33_Click();
-    void PushButton44_Click();
-    void ListView1_DblClick();
+    // What the controls hold; a run takes its job from them.
+    QString findText() const;    // Find what, on the first page
+    QString replaceText() const; // Replace with, on the first page
+    bool setsPageSelected() const;
+    bool matchCase() const;
+    QString outputFolder() const;
+    void setFindText(const QString& text);
+    void setReplaceText(const QString& text);
+    void setOutputFolder(const QString& folder);
+    // The controls whose change would not apply to a run under way: the file
+    // list and its buttons, the pages with their boxes and sets buttons,
+    // Match case, and the output folder with its browse button.
+    QList<QWidget*> jobControls() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,12 +78,25 @@ protected:
 private:
     void buildLayout();
     void wireRun();
-    bool officeReachable();
     void wireHandlers();
     void applySkin();
     void loadHandCursor();
-    void onText3Changed(const QString& text);
-    void onTabChanged(int index);
+
+    // What the controls do.
+    void addFiles();
+    void addFolder();
+    void clearList();
+    void loadSamples();
+    void removeSelectedFile(); // a double click in the file list
+    void addSet();
+    void loadSets();
+    void saveSets();
+    void removeSet();
+    void clearSets();
+    void browseOutputFolder();
+    void startReplacing();
+    void storeOutputFolder(const QString& folder);
+    void storeTabSelection(int index);
 
     AppContext context_;
     MousePointer pointer_;
@@ -119,6 +106,37 @@ private:
     std::unique_ptr<TaskThread> ownOfficeThread_; // when the context brings none
     TaskThread* officeThread_ = nullptr;
     WindowRun* windowRun_ = nullptr;
+    Settings settings_;
+    bool running_ = false;
+
+    // The controls; their object names are the layout names.
+    FileListView* fileListView_ = nullptr;      // ListView1
+    QPushButton* addFilesButton_ = nullptr;     // PushButton1
+    QPushButton* addFolderButton_ = nullptr;    // PushButton6
+    QPushButton* clearListButton_ = nullptr;    // PushButton3
+    QPushButton* loadSamplesButton_ = nullptr;  // PushButton4
+    QTabWidget* pagesTab_ = nullptr;            // TabControl1
+    QLabel* findLabel_ = nullptr;               // Label1
+    QPlainTextEdit* findEdit_ = nullptr;        // Text1
+    QLabel* replaceLabel_ = nullptr;            // Label2
+    QPlainTextEdit* replaceEdit_ = nullptr;     // Text2
+    QLabel* setFindLabel_ = nullptr;            // Label3
+    QComboBox* setFindCombo_ = nullptr;         // Combo1
+    QLabel* setReplaceLabel_ = nullptr;         // Label4
+    QComboBox* setReplaceCombo_ = nullptr;      // Combo2
+    QPushButton* addSetButton_ = nullptr;       // PushButton33
+    QPushButton* loadSetsButton_ = nullptr;     // PushButton10
+    QPushButton* saveSetsButton_ = nullptr;     // PushButton9
+    QPushButton* removeSetButton_ = nullptr;    // PushButton44
+    QPushButton* clearSetsButton_ = nullptr;    // PushButton5
+    QGroupBox* caseFrame_ = nullptr;            // Frame1
+    QCheckBox* matchCaseCheck_ = nullptr;       // Check4
+    QGroupBox* outputFrame_ = nullptr;          // Frame2
+    QLineEdit* outputFolderEdit_ = nullptr;     // Text3
+    QPushButton* browseOutputButton_ = nullptr; // PushButton8
+    QPushButton* startButton_ = nullptr;        // PushButton7
+    QProgressBar* progressBar_ = nullptr;       // ProgressBar1
+    QLabel* statusLine_ = nullptr;              // StatusLine: the office starting, the file at hand
 };
 
 } // namespace tess

@@ -3,7 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/FileExists.h"
 #include "core/Procedure.h"
-#include "core/SettingsStore.h"
+#include "core/Settings.h"
 #include "gui/Form1.h"
 #include "gui/HoverFeedback.h"
 #include "gui/WindowLayout.h"
@@ -19,8 +19,6 @@
 namespace tess {
 
 namespace {
-
-const QString kSeparatorKey = QStringLiteral("Form2.Text2");
 
 // True when path names an existing plain file that is not hidden (a folder
 // or a hidden file counts as none).
@@ -46,7 +44,7 @@ Form2::Form2(Form1& form) : QDialog(&form), form_(form), pointer_(this) {
     setModal(true);
     buildLayout();
     wireHandlers();
-    Form_Load();
+    formLoad();
 }
 
 Form2::~Form2() = default;
@@ -55,54 +53,54 @@ void Form2::buildLayout() {
     setFont(arialBold(9));
     setFixedSize(tw(6120), tw(1635));
 
-    Label1[0] = makeLabel(this, "Label1_0", QStringLiteral("File To Load:"));
-    setTwips(Label1[0], 120, 165, 1410, 255);
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    setTwips(Text1, 1590, 120, 3750, 345);
-    PushButton16 = makeButton(this, "PushButton16", QStringLiteral("..."));
-    setTwips(PushButton16, 5400, 120, 600, 345);
+    fileLabel_ = makeLabel(this, "Label1_0", QStringLiteral("File To Load:"));
+    setTwips(fileLabel_, 120, 165, 1410, 255);
+    fileEdit_ = new QLineEdit(this);
+    fileEdit_->setObjectName(QStringLiteral("Text1"));
+    setTwips(fileEdit_, 1590, 120, 3750, 345);
+    browseButton_ = makeButton(this, "PushButton16", QStringLiteral("..."));
+    setTwips(browseButton_, 5400, 120, 600, 345);
 
-    Label1[1] = makeLabel(this, "Label1_1", QStringLiteral("Separator:"));
-    setTwips(Label1[1], 120, 630, 1410, 255);
-    Text2 = new QLineEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    setTwips(Text2, 1590, 585, 3750, 345);
-    PushButton3 = makeButton(this, "PushButton3", QStringLiteral("?"));
-    setTwips(PushButton3, 5400, 585, 600, 345);
+    separatorLabel_ = makeLabel(this, "Label1_1", QStringLiteral("Separator:"));
+    setTwips(separatorLabel_, 120, 630, 1410, 255);
+    separatorEdit_ = new QLineEdit(this);
+    separatorEdit_->setObjectName(QStringLiteral("Text2"));
+    setTwips(separatorEdit_, 1590, 585, 3750, 345);
+    helpButton_ = makeButton(this, "PushButton3", QStringLiteral("?"));
+    setTwips(helpButton_, 5400, 585, 600, 345);
 
-    PushButton1 = makeButton(this, "PushButton1", QStringLiteral("Load"));
-    setTwips(PushButton1, 120, 1110, 2880, 405);
-    PushButton2 = makeButton(this, "PushButton2", QStringLiteral("Cancel"));
-    setTwips(PushButton2, 3120, 1110, 2880, 405);
+    loadButton_ = makeButton(this, "PushButton1", QStringLiteral("Load"));
+    setTwips(loadButton_, 120, 1110, 2880, 405);
+    cancelButton_ = makeButton(this, "PushButton2", QStringLiteral("Cancel"));
+    setTwips(cancelButton_, 3120, 1110, 2880, 405);
 
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, PushButton16);
-    setTabOrder(PushButton16, PushButton3);
+    setTabOrder(fileEdit_, separatorEdit_);
+    setTabOrder(separatorEdit_, loadButton_);
+    setTabOrder(loadButton_, cancelButton_);
+    setTabOrder(cancelButton_, browseButton_);
+    setTabOrder(browseButton_, helpButton_);
 }
 
 void Form2::wireHandlers() {
-    connect(PushButton1, &QPushButton::clicked, this, &Form2::PushButton1_Click);
-    connect(PushButton2, &QPushButton::clicked, this, &Form2::PushButton2_Click);
-    connect(PushButton3, &QPushButton::clicked, this, &Form2::PushButton3_Click);
-    connect(PushButton16, &QPushButton::clicked, this, &Form2::PushButton16_Click);
-    connect(Text2, &QLineEdit::textChanged, this, &Form2::onText2Changed);
+    connect(loadButton_, &QPushButton::clicked, this, &Form2::load);
+    connect(cancelButton_, &QPushButton::clicked, this, &Form2::cancel);
+    connect(helpButton_, &QPushButton::clicked, this, &Form2::showHelp);
+    connect(browseButton_, &QPushButton::clicked, this, &Form2::browse);
+    connect(separatorEdit_, &QLineEdit::textChanged, this, &Form2::storeSeparator);
 
     hover_ = new HoverFeedback(pointer_, this);
-    for (QPushButton* button : {PushButton1, PushButton2, PushButton3, PushButton16})
+    for (QPushButton* button : {loadButton_, cancelButton_, helpButton_, browseButton_})
         hover_->attach(button, MousePointer::Custom);
     hover_->attach(this, MousePointer::Default);
 }
 
-void Form2::Form_Load() {
+void Form2::formLoad() {
     Procedure proc(form_.dialogs(), ProcId::form2("Form_Load"));
     proc.step(100, [&] {
         // The button-face colour for the dialog and its labels.
         const QColor face = palette().color(QPalette::Button);
         setBackground(this, face);
-        for (QLabel* label : Label1)
+        for (QLabel* label : {fileLabel_, separatorLabel_})
             setBackground(label, face);
     });
     proc.step(102, [&] { setWindowIcon(form_.windowIcon()); });
@@ -117,23 +115,22 @@ void Form2::Form_Load() {
             pointer_.setCustomCursor(*cursor);
         });
     }
-    proc.step(108,
-              [&] { Text2->setText(form_.settings().read(kSeparatorKey, QStringLiteral("::"))); });
+    proc.step(108, [&] { separatorEdit_->setText(form_.settings().setsSeparator()); });
 }
 
-void Form2::onText2Changed(const QString& text) {
+void Form2::storeSeparator(const QString& separator) {
     // The box has no report of its own: a store that cannot be written must
     // not make the box unusable.
     try {
-        form_.settings().write(kSeparatorKey, text);
+        form_.settings().setSetsSeparator(separator);
     } catch (const Failure&) {
     }
 }
 
-void Form2::PushButton1_Click() {
+void Form2::load() {
     Procedure proc(form_.dialogs(), ProcId::form2("PushButton1_Click"));
-    const QString separator = Text2->text();
-    const QString path = Text1->text();
+    const QString separator = separatorEdit_->text();
+    const QString path = fileEdit_->text();
     if (proc.check(100, [&] { return separator.isEmpty(); })) {
         proc.step(102, [&] {
             form_.dialogs().message(QStringLiteral("You must enter separating character(s)."),
@@ -167,17 +164,17 @@ void Form2::appendSets(const QString& text, const QString& separator) {
     }
 }
 
-void Form2::PushButton2_Click() {
+void Form2::cancel() {
     Procedure proc(form_.dialogs(), ProcId::form2("PushButton2_Click"));
     proc.step(100, [&] { reject(); });
 }
 
-void Form2::PushButton3_Click() {
+void Form2::showHelp() {
     Procedure proc(form_.dialogs(), ProcId::form2("PushButton3_Click"));
     proc.step(100, [&] { form_.dialogs().message(helpText(), applicationTitle()); });
 }
 
-void Form2::PushButton16_Click() {
+void Form2::browse() {
     Procedure proc(form_.dialogs(), ProcId::form2("PushButton16_Click"));
     QString name;
     proc.step(100, [&] {
@@ -185,7 +182,7 @@ void Form2::PushButton16_Click() {
                                         QStringLiteral("Text Files (*.txt)|*.txt|"));
     });
     if (proc.check(102, [&] { return !name.isEmpty(); }))
-        proc.step(104, [&] { Text1->setText(name); });
+        proc.step(104, [&] { fileEdit_->setText(name); });
 }
 
 QString Form2::helpText() {

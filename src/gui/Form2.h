@@ -3,7 +3,6 @@
 #include "gui/MousePointer.h"
 
 #include <QDialog>
-#include <array>
 
 class QLabel;
 class QLineEdit;
@@ -16,8 +15,8 @@ class HoverFeedback;
 
 // The Load Sets dialog: a text file of find/replace sets and the separator
 // between find and replace text; Load appends the file's sets to the main
-// window's sets list and closes the dialog. The separator is remembered
-// under "Form2.Text2" at every change.
+// window's sets list and closes the dialog. The separator is remembered at
+// every change.
 class Form2 : public QDialog {
     Q_OBJECT
 public:
@@ -27,21 +26,6 @@ public:
 
     MousePointer& pointer() { return pointer_; }
 
-    // Controls, by their layout names; Label1 is a pair (index 0 and 1).
-    std::array<QLabel*, 2> Label1{};
-    QLineEdit* Text1 = nullptr;
-    QPushButton* PushButton16 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QPushButton* PushButton3 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton2 = nullptr;
-
-    void Form_Load();
-    void PushButton1_Click();  // Load
-    void PushButton2_Click();  // Cancel
-    void PushButton3_Click();  // help
-    void PushButton16_Click(); // browse
-
     // The help text: 18 lines joined by CR LF.
     static QString helpText();
     // Told when the sets list filled up before the end of a file.
@@ -50,12 +34,29 @@ public:
 private:
     void buildLayout();
     void wireHandlers();
-    void onText2Changed(const QString& text);
+    void formLoad();
+
+    // What the controls do.
+    void load();
+    void cancel();
+    void showHelp();
+    void browse();
+    void storeSeparator(const QString& separator);
     void appendSets(const QString& text, const QString& separator);
 
     Form1& form_;
     MousePointer pointer_;
     HoverFeedback* hover_ = nullptr;
+
+    // The controls; their object names are the layout names.
+    QLabel* fileLabel_ = nullptr;         // Label1_0
+    QLineEdit* fileEdit_ = nullptr;       // Text1
+    QPushButton* browseButton_ = nullptr; // PushButton16
+    QLabel* separatorLabel_ = nullptr;    // Label1_1
+    QLineEdit* separatorEdit_ = nullptr;  // Text2
+    QPushButton* helpButton_ = nullptr;   // PushButton3
+    QPushButton* loadButton_ = nullptr;   // PushButton1
+    QPushButton* cancelButton_ = nullptr; // PushButton2
 };
 
 } // namespace tess

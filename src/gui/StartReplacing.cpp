@@ -11,8 +11,6 @@
 #include "gui/WindowJob.h"
 #include "gui/WindowRun.h"
 
-#include <QLineEdit>
-
 namespace tess {
 
 namespace {
@@ -33,7 +31,7 @@ void runEnded(Form1& form, const QList<FileOutcome>& outcomes, bool stopped) {
     proc.step(248, [&] { form.pointer().set(MousePointer::Default); });
     proc.step(254, [&] {
         setJobControlsEnabled(form, true);
-        form.IsRunning = false;
+        form.setRunning(false);
     });
 }
 
@@ -41,7 +39,7 @@ void runEnded(Form1& form, const QList<FileOutcome>& outcomes, bool stopped) {
 
 void startReplacing(Form1& form) {
     Procedure proc(form.dialogs(), runProcedure());
-    if (form.IsRunning) // 100
+    if (form.isRunning()) // 100
         return;
     auto tell = [&](int label, const QString& text) {
         proc.step(label, [&] { form.dialogs().message(text, applicationTitle()); });
@@ -50,7 +48,7 @@ void startReplacing(Form1& form) {
         tell(252, QString::fromUtf8(RunMessage::NoFiles));
         return;
     }
-    if (proc.check(106, [&] { return !FolderExists(form.Text3->text()); })) {
+    if (proc.check(106, [&] { return !FolderExists(form.outputFolder()); })) {
         tell(250, QString::fromUtf8(RunMessage::NoFolder));
         return;
     }
@@ -64,7 +62,7 @@ void startReplacing(Form1& form) {
         return;
     }
 
-    form.IsRunning = true;
+    form.setRunning(true);
     proc.step(108, [&] { form.pointer().set(MousePointer::Busy); });
     setJobControlsEnabled(form, false);
     const SetsSource source = job.source;

@@ -3,11 +3,6 @@
 #include "gui/Form1.h"
 #include "sets/SetsList.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-
 namespace tess {
 
 namespace {
@@ -22,17 +17,17 @@ ReplaceJob windowJob(Form1& form) {
     FileList& files = form.fileList();
     for (int position = 1; position <= files.count(); ++position)
         job.files << files.itemText(position);
-    if (form.TabControl1->currentIndex() == 1) {
+    if (form.setsPageSelected()) {
         job.source = SetsSource::SetsList;
         SetsList& sets = form.setsList();
         for (int index = 0; index < sets.count(); ++index)
             job.sets.append({sets.findText(index), sets.replaceText(index)});
     } else {
         job.source = SetsSource::SinglePair;
-        job.sets.append({form.Text1->toPlainText(), form.Text2->toPlainText()});
+        job.sets.append({form.findText(), form.replaceText()});
     }
-    job.matchCase = form.Check4->checkState() == Qt::Checked;
-    job.outputFolder = form.Text3->text();
+    job.matchCase = form.matchCase();
+    job.outputFolder = form.outputFolder();
     job.firstRoute = ReplaceRoute::Dispatch;
     job.retryRoute = ReplaceRoute::Document;
     job.pauseSeconds = PauseSeconds;

@@ -6,9 +6,8 @@
 #include "QtPrinters.h"
 #include "office_bridge_fixtures.h"
 
-#include "core/AppContext.h"
+#include "core/Settings.h"
 #include "core/SettingsStore.h"
-#include "gui/SampleFiles.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -178,10 +177,8 @@ TEST_F(InstalledProgram, WindowProgramStartsFromTheInstalledFolder) {
     ASSERT_FALSE(profile.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(profile)) << profile.toStdString();
 
-    QSettingsStore settings(settingsFile);
-    AppContext context;
-    context.settings = &settings;
-    QStringList recorded = recordedSamplePaths(context);
+    QSettingsStore store(settingsFile);
+    QStringList recorded = Settings(store).samplePaths();
     recorded.sort();
     QStringList expected;
     for (const QString& name : QDir(folder + "/Samples").entryList(QDir::Files, QDir::Name))

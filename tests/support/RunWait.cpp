@@ -1,5 +1,6 @@
 #include "RunWait.h"
 
+#include "Controls.h"
 #include "gui/Form1.h"
 #include "gui/WindowRun.h"
 
@@ -32,7 +33,7 @@ void waitForRunEnd(Form1& form, int seconds) {
 }
 
 void startAndWaitForRun(Form1& form, int seconds) {
-    form.PushButton7->click();
+    control<QPushButton>(form, "PushButton7")->click();
     waitForRunEnd(form, seconds);
 }
 

@@ -1,0 +1,22 @@
+#include "Controls.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace tess::test {
+
+QWidget* findControl(QWidget& window, const QString& objectName, const QMetaObject& type) {
+    QList<QWidget*> found;
+    for (QWidget* widget : window.findChildren<QWidget*>(objectName))
+        if (widget->window() == &window && type.cast(widget))
+            found << widget;
+    if (found.size() == 1)
+        return found.first();
+    const std::string what = objectName.toStdString() + " (" + type.className() + ") in " +
+                             window.objectName().toStdString();
+    ADD_FAILURE() << found.size() << " controls named " << what;
+    throw std::logic_error("no single control " + what);
+}
+
+} // namespace tess::test
