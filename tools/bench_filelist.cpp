@@ -6,6 +6,7 @@
 //    entries, answered Yes (question text built, entries removed).
 // Usage: bench_filelist <work folder>   (the tree is made there once)
 #include "core/Dialogs.h"
+#include "core/Settings.h"
 #include "core/SettingsStore.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderFiles.h"
@@ -147,7 +148,8 @@ ScanResult timeScan(const QString& root, SettingsStore& settings) {
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    AddAllFilesInFolder({list, dialogs, settings, pointer, &view});
+    Settings typed(settings);
+    AddAllFilesInFolder({list, dialogs, typed, pointer, &view});
     const Timing timing{timer.nsecsElapsed() / 1e9, processCpuSeconds() - cpuBefore};
     return {timing, list.count()};
 }
