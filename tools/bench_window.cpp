@@ -12,7 +12,7 @@
 //
 // Usage: bench_window BATCH_PROGRAM FOLDER_OF_ODS_FILES [ROUNDS]
 #include "core/AppContext.h"
-#include "core/Dialogs.h"
+#include "core/HeadlessDialogs.h"
 #include "core/SettingsStore.h"
 #include "core/TaskThread.h"
 #include "gui/Form1.h"
@@ -38,26 +38,12 @@ using namespace tess;
 
 namespace {
 
-// Answers every dialog at once; the closing message is only counted.
-class SilentDialogs : public Dialogs {
+// Answers every dialog at once; messages go to the error stream.
+class SilentDialogs : public HeadlessDialogs {
 public:
-    int messages = 0;
     void message(const QString& text, const QString&, MessageIcon) override {
-        ++messages;
         std::fprintf(stderr, "message: %s\n", qUtf8Printable(text.left(200)));
     }
-    void messageWithDetails(const QString& text, const QString& title, const QString&) override {
-        message(text, title, MessageIcon::None);
-    }
-    bool question(const QString&, const QString&, bool) override { return false; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QStringList openFiles(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return {}; }
-    QString browseForFolder(QObject*, const QString&, const QString&) override { return {}; }
-    void openUrl(const QString&) override {}
 };
 
 double median(QList<double> values) {

@@ -5,8 +5,8 @@
 #include "batch/LineEscape.h"
 #include "batch/ProgressLine.h"
 #include "batch/RunReport.h"
-#include "core/Dialogs.h"
 #include "core/Failure.h"
+#include "core/HeadlessDialogs.h"
 #include "core/PathRoutines.h"
 #include "core/Procedure.h"
 #include "core/TerminationSignals.h"
@@ -82,7 +82,7 @@ ReplaceJob batchJob(const BatchOptions& options, QStringList files, QStringList 
 }
 
 // Rare failures of the folder walk, told on the error stream.
-class BatchDialogs : public Dialogs {
+class BatchDialogs : public HeadlessDialogs {
 public:
     explicit BatchDialogs(QTextStream& err) : err_(err) {}
 
@@ -92,22 +92,6 @@ public:
         lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         err_ << "tessaline-batch: " << lines << Qt::endl;
     }
-    void messageWithDetails(const QString& text, const QString& title,
-                            const QString& details) override {
-        message(text + QStringLiteral("\n") + details, title, MessageIcon::None);
-    }
-    bool question(const QString& text, const QString& title, bool) override {
-        message(text, title, MessageIcon::Question);
-        return false;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    QStringList openFiles(const QString&, const QString&) override { return {}; }
-    QString openFile(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return {}; }
-    QString browseForFolder(QObject*, const QString&, const QString&) override { return {}; }
-    void openUrl(const QString&) override {}
 
 private:
     QTextStream& err_;
