@@ -12,8 +12,10 @@ namespace tess {
 // How the replacements of a file are made in the office: dispatched to the
 // document's frame as ".uno:ExecuteSearch" (the window's way), or through the
 // document's own replaceAll on every sheet, which also tells how many cells
-// changed. The office crashes under the dispatch on large sheets and on a busy
-// machine; the document's way has not been seen to.
+// changed. An office packaged without Calc's user interface files used to
+// crash after the dispatch (on larger sheets, and on a busy machine; the
+// private profile now keeps it from building what it lacks); the document's
+// way has not been seen to crash.
 enum class ReplaceRoute { Dispatch, Document };
 
 // Where the sets of a job came from: the window's single find/replace pair

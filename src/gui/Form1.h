@@ -136,7 +136,7 @@ private:
     QPushButton* browseOutputButton_ = nullptr; // PushButton8
     QPushButton* startButton_ = nullptr;        // PushButton7
     QProgressBar* progressBar_ = nullptr;       // ProgressBar1
-    QLabel* statusLine_ = nullptr;              // StatusLine: the office starting, the file at hand
+    QLabel* statusLine_ = nullptr;              // StatusLine: the file at hand
 };
 
 } // namespace tess
