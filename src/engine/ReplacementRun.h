@@ -17,6 +17,7 @@ class OutputGuard;
 // The statements of one file whose failure is reported, in the order they
 // run. The window's error reports name them by the labels it has always used.
 enum class RunStep {
+    Run, // the run as a whole, outside any one file's statements
     ReachOffice,
     CreateDesktop,
     Load,

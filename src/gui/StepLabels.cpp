@@ -6,6 +6,7 @@ namespace tess {
 
 int stepLabel(RunStep step, SetsSource source) {
     static constexpr std::pair<RunStep, int> labels[] = {
+        {RunStep::Run, 110},
         {RunStep::ReachOffice, 116},
         {RunStep::CreateDesktop, 118},
         {RunStep::Load, 120},

@@ -1,5 +1,6 @@
 #include "gui/WindowRun.h"
 
+#include "core/Procedure.h"
 #include "core/TaskThread.h"
 
 #include <QMetaObject>
@@ -113,10 +114,20 @@ bool WindowRun::start(ReplaceJob job, Report report) {
     officeThread_.post([channel = channel_, office = office_, wait = wait_, job = std::move(job),
                         report = std::move(report), total] {
         Observer observer(channel, report);
-        ReplacementRun run(office, job, observer);
-        run.setWait(wait);
-        const QList<FileOutcome> outcomes = run.run();
-        const bool stopped = outcomes.size() < total;
+        QList<FileOutcome> outcomes;
+        bool broken = false;
+        try {
+            ReplacementRun run(office, job, observer);
+            run.setWait(wait);
+            outcomes = run.run();
+        } catch (...) {
+            // The run's statements report their own failures; whatever
+            // escapes them still ends the run, so that the window is given
+            // back; its report says what happened instead of a closing message.
+            broken = true;
+            observer.stepFailed({RunStep::Run, describeException(std::current_exception())});
+        }
+        const bool stopped = broken || (outcomes.size() < total && channel->stopped());
         channel->deliver([outcomes, stopped](WindowRun& windowRun) {
             windowRun.running_ = false;
             emit windowRun.finished(outcomes, stopped);

@@ -41,7 +41,8 @@ signals:
     void started(int total);
     void fileStarted(int position, int total, const QString& path);
     void fileDone(int done, int total);
-    // The run ended; `stopped`: before its last file, because it was told to.
+    // The run ended; `stopped`: before its last file, because it was told to
+    // or because it broke off (its report said why).
     void finished(const QList<FileOutcome>& outcomes, bool stopped);
 
 private:
