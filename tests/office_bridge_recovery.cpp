@@ -186,7 +186,9 @@ TEST_F(OfficeBridgeRecovery, AnOfficeThatDiesOrHangsWhileStartingIsReplacedByAFr
     for (const Case& c : {Case{"killed", SIGKILL}, Case{"stopped", SIGSTOP}}) {
         SCOPED_TRACE(c.what);
         uno::OfficeOptions options;
-        options.startDeadline = std::chrono::seconds(5); // for each start
+        // For each start: a healthy start under a busy test run must make
+        // it; the stopped one waits it out once.
+        options.startDeadline = std::chrono::seconds(15);
         LibreOfficeBridge office(options);
         const QString firstProfile = office.officeProfilePath();
         OfficeStartMeddler meddler(c.signal, 1);

@@ -135,22 +135,24 @@ TEST(OfficeLeftovers, AKilledBatchCommandsProfileAndPipesAreRemovedByTheNextProg
     QElapsedTimer timer;
     timer.start();
     // Its office runs once the profile is set up (the first process ends).
+    // On a busy machine the office may take a while to open its pipe.
     QString profile;
-    while (timer.elapsed() < 30000) {
+    QString pipe;
+    while (timer.elapsed() < 60000) {
         const QList<qint64> offices = childrenNamed(batch.processId(), "soffice.bin");
         if (!offices.isEmpty()) {
             officePid = offices[0];
             profile = QUrl(argumentOf(officePid, "-env:UserInstallation=")).toLocalFile();
+            const QString accept = argumentOf(officePid, "--accept=");
+            pipe = pipeFile(accept.section(',', 1).section(';', 0, 0).section('=', 1));
             if (QFileInfo::exists(profile + "/user/registrymodifications.xcu") &&
-                timer.elapsed() > 3000)
+                QFileInfo::exists(pipe) && timer.elapsed() > 3000)
                 break;
         }
         QThread::msleep(50);
     }
     ASSERT_GT(officePid, 0);
     ASSERT_FALSE(profile.isEmpty());
-    const QString accept = argumentOf(officePid, "--accept=");
-    const QString pipe = pipeFile(accept.section(',', 1).section(';', 0, 0).section('=', 1));
     ASSERT_TRUE(QFileInfo::exists(pipe)) << pipe.toStdString();
 
     ::kill(pid_t(batch.processId()), SIGKILL);
