@@ -4,7 +4,6 @@
 #include "core/TaskThread.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
