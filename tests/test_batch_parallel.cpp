@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QUrl>
@@ -122,8 +123,9 @@ struct ParallelBatch : ::testing::Test {
 TEST(BatchArguments, ReadTheOptionsOfParallelAndSharedRuns) {
     const BatchOptions options = parseBatchArguments(
         {"--find", "x", "--replace", "y", "--output", "o", "--jobs", "3", "--report", "r.jsonl",
-         "--files-from", "-", "--null", "--shard", "2/5", "--quiet"});
+         "--files-from", "-", "--null", "--shard", "2/5", "--quiet", "--start-timeout", "2.5"});
     EXPECT_EQ(options.jobs, 3);
+    EXPECT_EQ(options.startDeadline, std::chrono::milliseconds(2500));
     EXPECT_EQ(options.reportFile, "r.jsonl");
     EXPECT_EQ(options.filesFrom, "-");
     EXPECT_TRUE(options.nullSeparated);
@@ -134,6 +136,7 @@ TEST(BatchArguments, ReadTheOptionsOfParallelAndSharedRuns) {
     const BatchOptions defaults =
         parseBatchArguments({"a.ods", "--find", "x", "--replace", "y", "--output", "o"});
     EXPECT_EQ(defaults.jobs, 0);
+    EXPECT_EQ(defaults.startDeadline.count(), 0); // as the environment says
     EXPECT_TRUE(defaults.shard.isWhole());
     EXPECT_FALSE(defaults.quiet);
 
@@ -145,28 +148,75 @@ TEST(BatchArguments, ReadTheOptionsOfParallelAndSharedRuns) {
         {{"--shard", "3/2"}, "--shard needs K/N with 1 <= K <= N, such as 2/8, not \"3/2\""},
         {{"--null"}, "--null belongs to --files-from"},
         {{"--report"}, "--report needs a value"},
+        // As TESSALINE_OFFICE_START_DEADLINE: above 0, below a day.
+        {{"--start-timeout", "0"},
+         "--start-timeout needs a number of seconds above 0 and below 86400, not \"0\""},
+        {{"--start-timeout", "-5"},
+         "--start-timeout needs a number of seconds above 0 and below 86400, not \"-5\""},
+        {{"--start-timeout", "86400"},
+         "--start-timeout needs a number of seconds above 0 and below 86400, not \"86400\""},
+        {{"--start-timeout", "nan"},
+         "--start-timeout needs a number of seconds above 0 and below 86400, not \"nan\""},
+        {{"--start-timeout", "1,5"},
+         "--start-timeout needs a number of seconds above 0 and below 86400, not \"1,5\""},
+        {{"--start-timeout"}, "--start-timeout needs a value"},
     };
     for (const auto& [extra, message] : cases)
         EXPECT_EQ(failureOf(base + extra), message + " (see --help)")
             << extra.join(' ').toStdString();
 }
 
-TEST(BatchArguments, TheDefaultIsOneOfficePerCoreAtMostEight) {
+TEST(BatchArguments, OfficesAreOnePerCoreAtMostEightAndNeverMoreThanTheMachineHolds) {
     BatchEnvironment environment;
     BatchOptions options;
-    EXPECT_EQ(batchJobs(options, environment, 100), 1); // no way to make more offices
+    EXPECT_EQ(batchJobs(options, environment, 100).workers, 1); // no way to make more offices
     environment.newOffice = [] { return std::shared_ptr<OfficeBridge>(); };
-    const std::tuple<int, int, qsizetype, int> cases[] = {
-        // cores, --jobs, files, workers
-        {2, 0, 100, 2}, {16, 0, 100, 8}, {16, 12, 100, 12}, {4, 0, 3, 3},
-        {1, 0, 100, 1}, {2, 1, 100, 1},  {2, 4, 100, 4},    {4, 0, 0, 1},
+    constexpr qint64 MB = 1'000'000;
+    constexpr qint64 unknown = -1;
+    const std::tuple<int, qint64, int, qsizetype, int, QString> cases[] = {
+        // cores, available memory, --jobs, files, workers, the line that says so
+        {2, unknown, 0, 100, 2, ""},
+        {16, unknown, 0, 100, 8, ""},
+        {16, unknown, 12, 100, 12, ""},
+        {4, unknown, 0, 3, 3, ""},
+        {1, unknown, 0, 100, 1, ""},
+        {2, unknown, 1, 100, 1, ""},
+        {4, unknown, 0, 0, 1, ""},
+        {2, unknown, 4, 100, 2, "--jobs 4 is more than this machine holds; using 2 (2 cores)"},
+        {1, unknown, 2, 100, 1, "--jobs 2 is more than this machine holds; using 1 (1 core)"},
+        {2, 1400 * MB, 64, 100, 2,
+         "--jobs 64 is more than this machine holds; using 2 (2 cores, 1.4 GB available)"},
+        {2, 399 * MB, 2, 100, 1,
+         "--jobs 2 is more than this machine holds; using 1 (2 cores, 399 MB available)"},
+        {16, 1000 * MB, 0, 100, 5,
+         "one office per core is more than this machine holds; using 5 (16 cores, 1.0 GB "
+         "available)"},
+        {16, 1000 * MB, 0, 4, 4, ""}, // fewer files than the machine holds offices
+        {16, 1000 * MB, 8, 5, 5, ""},
+        {8, 50 * MB, 4, 100, 1,
+         "--jobs 4 is more than this machine holds; using 1 (8 cores, 50 MB available)"},
+        {8, 64'000 * MB, 64, 100, 8,
+         "--jobs 64 is more than this machine holds; using 8 (8 cores, 64.0 GB available)"},
     };
-    for (const auto& [cores, jobs, files, workers] : cases) {
+    for (const auto& [cores, memory, jobs, files, workers, capped] : cases) {
         environment.cores = cores;
+        environment.availableMemory = [memory = memory]() -> std::optional<qint64> {
+            if (memory == unknown)
+                return std::nullopt;
+            return memory;
+        };
         options.jobs = jobs;
-        EXPECT_EQ(batchJobs(options, environment, files), workers)
-            << cores << " cores, --jobs " << jobs << ", " << files << " files";
+        const BatchJobs chosen = batchJobs(options, environment, files);
+        EXPECT_EQ(chosen.workers, workers) << cores << " cores, " << memory << " bytes, --jobs "
+                                           << jobs << ", " << files << " files";
+        EXPECT_EQ(chosen.capped, capped);
     }
+}
+
+TEST(BatchArguments, TheMachinesAvailableMemoryIsReadFromTheSystem) {
+    const std::optional<qint64> memory = availableMemoryOfMachine();
+    ASSERT_TRUE(memory.has_value());
+    EXPECT_GT(*memory, 0);
 }
 
 TEST_F(ParallelBatch, LinesComeAsFilesFinishSummaryAndReportInListOrder) {
@@ -367,7 +417,7 @@ TEST_F(ParallelBatch, AnEmptyShardIsNoFailure) {
     EXPECT_TRUE(offices.isEmpty());
 }
 
-TEST_F(ParallelBatch, NoOfficeForAnyWorkerMeansTheRunCannotStart) {
+TEST_F(ParallelBatch, NoOfficeForAnyWorkerMeansTheRunCannotStartAndTheReportSaysWhy) {
     input("in/a.ods");
     input("in/b.ods");
     prepare = [](FakeOfficeBridge& office, int) {
@@ -375,6 +425,42 @@ TEST_F(ParallelBatch, NoOfficeForAnyWorkerMeansTheRunCannotStart) {
     };
     EXPECT_EQ(run({path("in"), "--jobs", "2", "--report", path("r.jsonl")}), BatchCannotStart);
     EXPECT_EQ(errText, "tessaline-batch: soffice was not found\n");
+    EXPECT_TRUE(outText.isEmpty());
+    const QList<QJsonObject> records = report(path("r.jsonl"));
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0]["type"].toString(), "totals");
+    EXPECT_EQ(records[0]["files"].toInt(-1), 0);
+    EXPECT_EQ(records[0]["cannotStart"].toString(), "soffice was not found");
+}
+
+TEST_F(ParallelBatch, AWorkerWithoutAnOfficeLeavesItsFilesToTheOthersAndSaysSo) {
+    QStringList files;
+    for (int i = 1; i <= 6; ++i)
+        files << input(QStringLiteral("in/f%1.ods").arg(i));
+    environment.cores = 3;
+    prepare = [](FakeOfficeBridge& office, int made) {
+        if (made == 2)
+            office.failCall("serviceManager", 1, Fault::Failure, "soffice would not start");
+    };
+    EXPECT_EQ(run({path("in"), "--jobs", "3", "--report", path("r.jsonl")}), BatchAllDone);
+    ASSERT_EQ(offices.size(), 3);
+    int loads = 0;
+    for (const auto& office : offices)
+        loads += loadsOf(*office);
+    EXPECT_EQ(loads, 6);
+    EXPECT_EQ(loadsOf(*offices[1]), 0);
+    for (const QString& file : files)
+        EXPECT_EQ(stored(QFileInfo(file).completeBaseName() + ".ods"), storedFrom(file));
+    // Which worker got the broken office depends on the threads' order.
+    static const QRegularExpression warning(
+        "^tessaline-batch: warning: the office of worker [123] could not be started, so the "
+        "other workers took its files: soffice would not start\n$");
+    EXPECT_TRUE(warning.match(errText).hasMatch()) << errText.toStdString();
+    EXPECT_EQ(outLines().last(), "Done: 6 files, 6 ok, 0 failed; 0 cells changed in 0 files.");
+    const QList<QJsonObject> records = report(path("r.jsonl"));
+    ASSERT_EQ(records.size(), 7);
+    EXPECT_EQ(records.last()["ok"].toInt(), 6);
+    EXPECT_FALSE(records.last().contains("cannotStart"));
 }
 
 TEST_F(ParallelBatch, AReportThatCannotBeWrittenStopsTheRunBeforeItStarts) {

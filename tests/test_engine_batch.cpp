@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <atomic>
@@ -276,6 +278,9 @@ TEST_F(Batch, SetsFileGivesOneDocumentReplaceAllPerSetAndPauseAndCaseAreHonoured
         waited += wait;
     }
     EXPECT_NEAR(waited, 1.5, 1e-9);
+    EXPECT_EQ(errText, "tessaline-batch: warning: line 4 of " + path("sets.txt") +
+                           " holds the separator more than once; what follows the second is "
+                           "ignored\n");
     EXPECT_EQ(outLines().mid(1),
               (QStringList{"skipped set 2 of " + path("sets.txt") + ": its find text is empty",
                            "Set  Find   Cells changed  Files", "1    hi                 0      0",
@@ -319,6 +324,135 @@ TEST_F(Batch, ARunThatCannotStartSaysWhyAndTouchesNoOffice) {
     EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out")}),
               BatchCannotStart);
     EXPECT_EQ(errText, "tessaline-batch: soffice was not found\n");
+}
+
+TEST_F(Batch, OptionsThatCannotWorkAreRefusedBeforeAnyOfficeStartsAndNothingIsWritten) {
+    writeFile(path("a.ods"), "a");
+    QDir().mkpath(path("out"));
+    writeFile(path("regex.txt"), "a+;b\n(x|y;z\n");
+    writeFile(path("semicolons.txt"), "a;b\nc;d\n");
+    writeFile(path("bare.txt"), "just words\nno pairs at all\n");
+    writeFile(path("empty.txt"), "");
+    writeFile(path("binary.bin"), QByteArray("\x00\x01\xff\xfe\x89PNG\r\n\x1a\n\x00", 13));
+    const QStringList pair = {path("a.ods"), "--regex", "--replace", "b", "--find"};
+    const QString files = path("a.ods");
+    const std::pair<QStringList, QString> cases[] = {
+        {pair + QStringList{"("}, "--find \"(\" is not a valid regular expression: its "
+                                  "parentheses do not pair up"},
+        {pair + QStringList{"a)"}, "--find \"a)\" is not a valid regular expression: its "
+                                   "parentheses do not pair up"},
+        {pair + QStringList{"[a-"}, "--find \"[a-\" is not a valid regular expression: a range "
+                                    "in a [ ] set is incomplete or runs backwards"},
+        {pair + QStringList{"[abc"}, "--find \"[abc\" is not a valid regular expression: a [ is "
+                                     "opened and never closed"},
+        {pair + QStringList{"a{2"}, "--find \"a{2\" is not a valid regular expression: a "
+                                    "repetition in { } is not written {n}, {n,} or {n,m}"},
+        {pair + QStringList{"a{2,1}"}, "--find \"a{2,1}\" is not a valid regular expression: in "
+                                       "a repetition {min,max} the maximum is below the minimum"},
+        {pair + QStringList{"*a"}, "--find \"*a\" is not a valid regular expression: a character "
+                                   "stands where it has no meaning (a repetition with nothing "
+                                   "to repeat, or a stray special character)"},
+        {{files, "--regex", "--sets", path("regex.txt"), "--separator", ";"},
+         "set 2 of " + path("regex.txt") +
+             ": \"(x|y\" is not a valid regular expression: its parentheses do not pair up"},
+        // The separator as given, the file as named.
+        {{files, "--sets", path("semicolons.txt")},
+         "no find/replace set in " + path("semicolons.txt") + " for the separator '::'"},
+        {{files, "--sets", path("semicolons.txt"), "--separator", ","},
+         "no find/replace set in " + path("semicolons.txt") + " for the separator ','"},
+        {{files, "--sets", path("bare.txt"), "--separator", "=>"},
+         "no find/replace set in " + path("bare.txt") + " for the separator '=>'"},
+        {{files, "--sets", path("empty.txt"), "--separator", ";"},
+         "no find/replace set in " + path("empty.txt") + " for the separator ';'"},
+        {{files, "--sets", path("binary.bin"), "--separator", ";"},
+         "no find/replace set in " + path("binary.bin") + " for the separator ';'"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        errText.clear();
+        EXPECT_EQ(
+            run(arguments + QStringList{"--output", path("out"), "--report", path("report.jsonl")}),
+            BatchCannotStart)
+            << arguments.join(' ').toStdString();
+        EXPECT_EQ(errText, "tessaline-batch: " + message + "\n");
+    }
+    EXPECT_TRUE(office.calls().isEmpty());
+    EXPECT_TRUE(outText.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("report.jsonl")));
+    EXPECT_TRUE(QDir(path("out")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+TEST_F(Batch, ExpressionsTheOfficeTakesAndPlainTextsGoThrough) {
+    writeFile(path("a.ods"), "a");
+    QDir().mkpath(path("out"));
+    writeFile(path("sets.txt"), "^(\\d+)-(\\d+)$;$2-$1\n;skipped\n[[:alpha:]]{2,};x\n");
+    const QStringList cases[] = {
+        {"--regex", "--find", "^a(b|c)$", "--replace", "$1"},
+        {"--regex", "--find", "[a-z]+\\s*\\p{Lu}{1,2}", "--replace", "&"},
+        {"--regex", "--sets", path("sets.txt"), "--separator", ";"},
+        {"--regex", "--find", "", "--replace", "z"}, // an empty find text is skipped, as ever
+        {"--find", "(", "--replace", "z"},           // not an expression without --regex
+    };
+    for (const QStringList& arguments : cases) {
+        errText.clear();
+        EXPECT_EQ(run(QStringList{path("a.ods"), "--output", path("out")} + arguments),
+                  BatchAllDone)
+            << arguments.join(' ').toStdString();
+        EXPECT_EQ(errText, "");
+        QFile::remove(path("out/a.ods"));
+    }
+}
+
+TEST_F(Batch, SetsLinesWithTheSeparatorMoreThanOnceAreNamedInOneWarning) {
+    writeFile(path("a.ods"), "a");
+    QDir().mkpath(path("out"));
+    QByteArray many;
+    for (int i = 1; i <= 13; ++i)
+        many += "a::b::c\n";
+    const std::pair<QByteArray, QString> cases[] = {
+        {"a::b\r\nc::d::e\r\nf::g\n::::\nh:::i\n",
+         "lines 2, 4 of FILE hold the separator more than once; what follows the second is "
+         "ignored"},
+        {"x::y\nz::w::v", "line 2 of FILE holds the separator more than once; what follows the "
+                          "second is ignored"},
+        {many, "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 3 more of FILE hold the separator more "
+               "than once; what follows the second is ignored"},
+        {"a::b\nc:::d\n", ""}, // cut as the sets are: ":::" holds "::" once
+    };
+    for (const auto& [content, warning] : cases) {
+        writeFile(path("sets.txt"), content);
+        errText.clear();
+        EXPECT_EQ(run({path("a.ods"), "--sets", path("sets.txt"), "--output", path("out")}),
+                  BatchAllDone)
+            << content.toStdString();
+        QFile::remove(path("out/a.ods"));
+        EXPECT_EQ(errText, warning.isEmpty()
+                               ? QString()
+                               : "tessaline-batch: warning: " +
+                                     QString(warning).replace("FILE", path("sets.txt")) + "\n")
+            << content.toStdString();
+    }
+}
+
+TEST_F(Batch, AnOfficeThatCannotStartStillClosesTheReportWithItsTotals) {
+    writeFile(path("a.ods"), "a");
+    QDir().mkpath(path("out"));
+    office.failCall("serviceManager", 1, Fault::Failure, "soffice would not start");
+    EXPECT_EQ(run({path("a.ods"), "--find", "a", "--replace", "b", "--output", path("out"),
+                   "--report", path("report.jsonl")}),
+              BatchCannotStart);
+    EXPECT_EQ(errText, "tessaline-batch: soffice would not start\n");
+    EXPECT_TRUE(outText.isEmpty());
+    QFile report(path("report.jsonl"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.endsWith("\n"));
+    const QJsonObject totals = QJsonDocument::fromJson(text).object();
+    EXPECT_EQ(totals.keys(),
+              (QStringList{"cannotStart", "cells", "failed", "files", "filesChanged", "ok",
+                           "retried", "seconds", "sets", "type", "withWarnings"}));
+    EXPECT_EQ(totals["type"].toString(), "totals");
+    EXPECT_EQ(totals["files"].toInt(-1), 0);
+    EXPECT_EQ(totals["cannotStart"].toString(), "soffice would not start");
 }
 
 TEST_F(Batch, AFileDuringWhichTheOfficeDiedIsProcessedAgain) {

@@ -279,6 +279,10 @@ TEST_F(Parallel, AWorkerWhoseOfficeCannotStartLeavesTheFilesToTheOthers) {
     EXPECT_EQ(loadedBy(*offices[0]).size() + loadedBy(*offices[1]).size(), 4);
     const auto& broken = offices[0]->officeStarts() == 0 ? offices[0] : offices[1];
     EXPECT_TRUE(loadedBy(*broken).isEmpty());
+    const QList<ParallelRun::StartFailure> failures = run.startFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].worker == 1 || failures[0].worker == 2);
+    EXPECT_EQ(failures[0].reason, "soffice would not start");
 }
 
 TEST_F(Parallel, NoOfficeAtAllMeansTheRunCannotStart) {

@@ -7,6 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev
+  # the regular expressions the office uses, to check find texts before a run
+  libicu-dev
   libreoffice-calc-nogui libreoffice-dev libreoffice-dev-common
   xvfb xauth fonts-liberation fonts-dejavu-core
   unzip python3 jq

@@ -12,6 +12,7 @@
 #include "core/TerminationSignals.h"
 #include "engine/OutputGuard.h"
 #include "engine/ParallelRun.h"
+#include "engine/RegexCheck.h"
 #include "engine/ReplacementRun.h"
 #include "engine/RunSummary.h"
 #include "filelist/FolderFiles.h"
@@ -23,6 +24,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
@@ -108,13 +111,78 @@ QString skippedNameReason(const QByteArray& path) {
                           "searched");
 }
 
-QList<FindReplaceSet> readSets(const BatchOptions& options) {
+// The sets of the sets file, and the lines that hold its separator more than
+// once. Throws tess::Failure when the file is missing or yields no set.
+struct SetsOfFile {
+    QList<FindReplaceSet> sets;
+    QList<int> repeatedSeparator;
+};
+
+SetsOfFile readSets(const BatchOptions& options) {
     if (options.singlePair)
         return {};
     if (!QFileInfo(options.setsFile).isFile())
         throw Failure(QStringLiteral("The sets file %1 does not exist.")
                           .arg(QDir::toNativeSeparators(options.setsFile)));
-    return ParseSetLines(ReadTextFile(options.setsFile), options.separator);
+    const QString text = ReadTextFile(options.setsFile);
+    SetsOfFile read{ParseSetLines(text, options.separator),
+                    linesWithRepeatedSeparator(text, options.separator)};
+    // A wrong --separator, or a file that is no sets file at all (empty,
+    // binary), would otherwise be a run that changes nothing and says ok.
+    if (read.sets.isEmpty())
+        throw Failure(QStringLiteral("no find/replace set in %1 for the separator '%2'")
+                          .arg(options.setsFile, options.separator));
+    return read;
+}
+
+// Refuses find texts the office's regular expressions would not take, which
+// the office would otherwise pass over as matching nothing. Empty find texts
+// are skipped by the run, so they are not looked at.
+void checkRegularExpressions(const BatchOptions& options, const QList<FindReplaceSet>& sets) {
+    if (!options.regularExpression)
+        return;
+    if (options.singlePair) {
+        if (options.find.isEmpty())
+            return;
+        if (const auto problem = regularExpressionProblem(options.find, options.matchCase))
+            throw Failure(QStringLiteral("--find \"%1\" is not a valid regular expression: %2")
+                              .arg(options.find, *problem));
+        return;
+    }
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        if (sets[i].find.isEmpty())
+            continue;
+        if (const auto problem = regularExpressionProblem(sets[i].find, options.matchCase))
+            throw Failure(
+                QStringLiteral("set %1 of %2: \"%3\" is not a valid regular expression: %4")
+                    .arg(QString::number(i + 1), options.setsFile, sets[i].find, *problem));
+    }
+}
+
+// The warning for sets lines whose pieces after the second are dropped;
+// the first ten lines by number, and how many more.
+QString repeatedSeparatorWarning(const QString& setsFile, const QList<int>& lines) {
+    constexpr qsizetype named = 10;
+    if (lines.size() == 1)
+        return QStringLiteral("warning: line %1 of %2 holds the separator more than once; what "
+                              "follows the second is ignored")
+            .arg(QString::number(lines.first()), setsFile);
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min(named, lines.size()); ++i)
+        numbers << QString::number(lines[i]);
+    const QString listed = lines.size() > named ? QStringLiteral("%1 and %2 more")
+                                                      .arg(numbers.join(QStringLiteral(", ")),
+                                                           QString::number(lines.size() - named))
+                                                : numbers.join(QStringLiteral(", "));
+    return QStringLiteral("warning: lines %1 of %2 hold the separator more than once; what "
+                          "follows the second is ignored")
+        .arg(listed, setsFile);
+}
+
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1'000'000'000)
+        return QString::number(double(bytes) / 1e9, 'f', 1) + QStringLiteral(" GB");
+    return QString::number(bytes / 1'000'000) + QStringLiteral(" MB");
 }
 
 } // namespace
@@ -155,11 +223,46 @@ BatchFiles collectBatchFiles(const QStringList& inputs, Dialogs& dialogs) {
     return collected;
 }
 
-int batchJobs(const BatchOptions& options, const BatchEnvironment& env, qsizetype files) {
+BatchJobs batchJobs(const BatchOptions& options, const BatchEnvironment& env, qsizetype files) {
     if (!env.newOffice)
-        return 1;
-    const int wanted = options.jobs > 0 ? options.jobs : std::clamp(env.cores, 1, MaxDefaultJobs);
-    return int(std::clamp<qsizetype>(files, 1, wanted));
+        return {};
+    const int cores = std::max(env.cores, 1);
+    const int wanted = options.jobs > 0 ? options.jobs : std::min(cores, MaxDefaultJobs);
+    const int needed = int(std::clamp<qsizetype>(files, 1, wanted));
+    // Offices beyond these do not start, or starve each other until their
+    // starts run out of time.
+    const std::optional<qint64> memory = env.availableMemory ? env.availableMemory() : std::nullopt;
+    int held = cores;
+    if (memory)
+        held = int(std::clamp<qint64>(*memory / BytesPerOffice, 1, held));
+    if (needed <= held)
+        return {needed, {}};
+    const QString asked = options.jobs > 0 ? QStringLiteral("--jobs %1").arg(options.jobs)
+                                           : QStringLiteral("one office per core");
+    const QString coresText =
+        cores == 1 ? QStringLiteral("1 core") : QStringLiteral("%1 cores").arg(cores);
+    const QString machine =
+        memory ? QStringLiteral("%1, %2 available").arg(coresText, sizeText(*memory)) : coresText;
+    return {held, QStringLiteral("%1 is more than this machine holds; using %2 (%3)")
+                      .arg(asked, QString::number(held), machine)};
+}
+
+std::optional<qint64> availableMemoryOfMachine() {
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    // "MemAvailable:    1433600 kB"
+    for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        const QList<QByteArray> words = line.mid(13).simplified().split(' ');
+        bool isNumber = false;
+        const qint64 kilobytes = words.value(0).toLongLong(&isNumber);
+        if (!isNumber || words.value(1) != "kB")
+            return std::nullopt;
+        return kilobytes * 1024;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -204,12 +307,30 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         out << batchVersion() << Qt::flush;
         return BatchAllDone;
     }
+    QElapsedTimer clock;
+    clock.start();
     BatchOptions options = givenOptions;
     BatchFiles collected;
     QStringList allFiles; // of every shard
     QList<FindReplaceSet> sets;
     std::unique_ptr<RunReport> report;
-    int jobs = 1;
+    BatchJobs jobs;
+    QList<int> repeatedSeparator; // lines of the sets file
+    // An office that cannot be reached ends the run, but its report still
+    // gets its totals, which say why.
+    const auto cannotStart = [&](const QString& reason) {
+        if (const int signal = interruption(env.interruptedBy))
+            return interruptedBeforeAnyFile(out, signal);
+        err << "tessaline-batch: " << EscapeForLine(reason) << Qt::endl;
+        if (report) {
+            try {
+                report->finish({}, clock.nsecsElapsed() / 1e9, reason);
+            } catch (const Failure& failure) {
+                err << "tessaline-batch: " << EscapeForLine(failure.description()) << Qt::endl;
+            }
+        }
+        return BatchCannotStart;
+    };
     try {
         // A dry run stores nothing and needs no output folder.
         if (!options.dryRun) {
@@ -223,17 +344,11 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         if (collected.files.isEmpty() && collected.skippedNames.isEmpty() &&
             options.shard.isWhole())
             throw Failure(QStringLiteral("No spreadsheet files were found."));
-        sets = readSets(options);
+        SetsOfFile setsOfFile = readSets(options);
+        sets = std::move(setsOfFile.sets);
+        repeatedSeparator = std::move(setsOfFile.repeatedSeparator);
+        checkRegularExpressions(options, sets);
         jobs = batchJobs(options, env, collected.files.size());
-        // A parallel run's workers each reach their own office before their
-        // first file; one office is reached here.
-        if (!collected.files.isEmpty() && jobs == 1) {
-            if (!env.office)
-                throw Failure(QStringLiteral("The office suite is not available: no office "
-                                             "bridge was set up."));
-            if (!env.office->serviceManager())
-                throw Failure(QStringLiteral("The office suite could not be reached."));
-        }
         if (!options.reportFile.isEmpty())
             report = std::make_unique<RunReport>(options.reportFile);
     } catch (...) {
@@ -242,6 +357,27 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         err << "tessaline-batch: " << EscapeForLine(describeException(std::current_exception()))
             << Qt::endl;
         return BatchCannotStart;
+    }
+    // Told once the run is sure to go ahead, so that a refusal is the only
+    // line.
+    if (!repeatedSeparator.isEmpty())
+        err << "tessaline-batch: "
+            << EscapeForLine(repeatedSeparatorWarning(options.setsFile, repeatedSeparator))
+            << Qt::endl;
+    if (!jobs.capped.isEmpty() && !collected.files.isEmpty())
+        err << "tessaline-batch: " << jobs.capped << Qt::endl;
+    // A parallel run's workers each reach their own office before their first
+    // file; one office is reached here.
+    if (!collected.files.isEmpty() && jobs.workers == 1) {
+        try {
+            if (!env.office)
+                throw Failure(QStringLiteral("The office suite is not available: no office "
+                                             "bridge was set up."));
+            if (!env.office->serviceManager())
+                throw Failure(QStringLiteral("The office suite could not be reached."));
+        } catch (...) {
+            return cannotStart(describeException(std::current_exception()));
+        }
     }
 
     ProgressDisplay progress(env.progress, !options.quiet);
@@ -273,13 +409,13 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         if (!options.dryRun)
             reserveOutputsOfOtherShards(*guard, allFiles, options.shard, options.output,
                                         options.inPlace, options.keepFormat);
-        if (jobs == 1) {
+        if (jobs.workers == 1) {
             ReplacementRun run(env.office, std::move(job), reporter);
             run.shareOutputGuard(guard);
             run.setWait(pause);
             outcomes = run.run();
         } else {
-            ParallelRun run(jobs, env.newOffice, std::move(job), reporter);
+            ParallelRun run(jobs.workers, env.newOffice, std::move(job), reporter);
             run.shareOutputGuard(guard);
             run.setWait(pause);
             if (options.verbose && env.officeProcessId)
@@ -290,11 +426,13 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
                 outcomes = run.run();
             } catch (const Failure& failure) {
                 progress.clear();
-                if (const int signal = interruption(env.interruptedBy))
-                    return interruptedBeforeAnyFile(out, signal);
-                err << "tessaline-batch: " << EscapeForLine(failure.description()) << Qt::endl;
-                return BatchCannotStart;
+                return cannotStart(failure.description());
             }
+            progress.clear();
+            for (const ParallelRun::StartFailure& failure : run.startFailures())
+                err << "tessaline-batch: warning: the office of worker " << failure.worker
+                    << " could not be started, so the other workers took its files: "
+                    << EscapeForLine(failure.reason) << Qt::endl;
         }
     }
     progress.clear();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTextStream;
 
@@ -44,8 +45,11 @@ struct BatchEnvironment {
     // worker's thread, which also releases it); without it a run has one
     // worker.
     std::function<std::shared_ptr<OfficeBridge>()> newOffice;
-    // The number of processor cores, for the default of --jobs.
+    // The number of processor cores, for the default of --jobs and its cap.
     int cores = 1;
+    // The memory available to new programs, in bytes, for the cap of --jobs;
+    // without it, or when it gives nothing, only the cores cap the offices.
+    std::function<std::optional<qint64>()> availableMemory;
     QTextStream* out = nullptr;
     QTextStream* err = nullptr;
     // Where the progress line goes when it is a terminal (standard error).
@@ -56,9 +60,26 @@ struct BatchEnvironment {
     const std::atomic<int>* interruptedBy = nullptr;
 };
 
-// How many workers, each with an office, a run of `files` files gets: --jobs,
-// or one per core and at most MaxDefaultJobs, never more than there are files.
-int batchJobs(const BatchOptions& options, const BatchEnvironment& environment, qsizetype files);
+// The memory an office takes while it works, for the cap of --jobs.
+constexpr qint64 BytesPerOffice = 200'000'000;
+
+// How many workers, each with an office, a run gets.
+struct BatchJobs {
+    int workers = 1;
+    // When the machine holds fewer offices than asked for: the line that
+    // says so (without the program's name); empty otherwise.
+    QString capped;
+};
+// For a run of `files` files: --jobs, or one per core and at most
+// MaxDefaultJobs, never more than there are files, and never more than the
+// machine holds: one per core, and one per BytesPerOffice of available memory
+// (at least one).
+BatchJobs batchJobs(const BatchOptions& options, const BatchEnvironment& environment,
+                    qsizetype files);
+
+// The MemAvailable of /proc/meminfo, in bytes; nothing where it cannot be
+// read (another system).
+std::optional<qint64> availableMemoryOfMachine();
 
 // Exit codes.
 constexpr int BatchAllDone = 0;

@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 
+#include "core/DeadlineSeconds.h"
 #include "core/Failure.h"
 #include "core/ProgramVersion.h"
 
@@ -208,6 +209,24 @@ processes the files one after the other with a single office.)roff",
                                    .arg(value));
              reading.options.jobs = jobs;
          }},
+    {.name = "--start-timeout",
+     .argument = "SECONDS",
+     .help = "time each start of an office may take (default 60)",
+     .manual = R"roff(Give each start of an office this many seconds to answer (a decimal number
+above 0 and below 86400); an office that does not is ended and started again,
+up to three starts in all.
+It overrides
+.B TESSALINE_OFFICE_START_DEADLINE
+for this run; without either, 60 seconds.)roff",
+     .set =
+         [](Reading& reading, const QString& value) {
+             const auto deadline = deadlineFromSeconds(value);
+             if (!deadline)
+                 throw Failure(QStringLiteral("--start-timeout needs a number of seconds above 0 "
+                                              "and below 86400, not \"%1\"")
+                                   .arg(value));
+             reading.options.startDeadline = *deadline;
+         }},
     {.name = "--files-from",
      .argument = "LIST",
      .help = "also take the files and folders in LIST (- for stdin)",
@@ -379,8 +398,10 @@ QString batchUsage() {
                "the totals, and lists the failed files and those with warnings. Exit code 0\n"
                "when every file went through, 3 when every file went through but some with\n"
                "warnings, 1 when a file failed or was skipped, 2 when the run could not start\n"
-               "(bad options, no output folder, no files, no office), 128 + N when ended by\n"
-               "signal N.\n");
+               "(bad options, no output folder, no files, no set in the sets file, a find\n"
+               "text that is no valid regular expression, no office), 128 + N when ended by\n"
+               "signal N. --jobs is lowered to what the machine holds (its cores, and about\n"
+               "200 MB of available memory per office).\n");
 }
 
 QString batchVersion() {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 namespace tess {
 
@@ -33,6 +34,9 @@ struct BatchOptions {
     bool entireCells = false;       // --entire-cells: a find text must be a cell's whole content
     bool keepFormulas = false;      // --keep-formulas: only text constants change
     bool keepFormat = false;        // --format keep: each file in its own kind of format
+    // --start-timeout: how long each start of an office may take; 0: as
+    // TESSALINE_OFFICE_START_DEADLINE or the default says.
+    std::chrono::milliseconds startDeadline{0};
 };
 
 // The default number of offices: one per core, at most this many.

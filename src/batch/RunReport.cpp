@@ -119,7 +119,8 @@ ReportRecord fileRecord(const FileOutcome& outcome) {
     return record;
 }
 
-ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds) {
+ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds,
+                          const QString& cannotStart) {
     int ok = 0;
     int retried = 0;
     int warned = 0;
@@ -147,6 +148,8 @@ ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds) {
         .add(QStringLiteral("filesChanged"), changedFiles)
         .add(QStringLiteral("sets"), sets)
         .add(QStringLiteral("seconds"), roundedSeconds(seconds));
+    if (!cannotStart.isEmpty())
+        record.add(QStringLiteral("cannotStart"), cannotStart);
     return record;
 }
 
@@ -180,10 +183,11 @@ void RunReport::fileDone(const FileOutcome& outcome) {
         write(fileRecord(next));
 }
 
-void RunReport::finish(const QList<FileOutcome>& outcomes, double seconds) {
+void RunReport::finish(const QList<FileOutcome>& outcomes, double seconds,
+                       const QString& cannotStart) {
     for (const FileOutcome& next : order_.rest())
         write(fileRecord(next));
-    write(totalsRecord(outcomes, seconds));
+    write(totalsRecord(outcomes, seconds, cannotStart));
     file_.close();
     if (!failure_.isEmpty())
         throw Failure(failure_);

@@ -32,8 +32,10 @@ private:
 // replacement was made).
 ReportRecord fileRecord(const FileOutcome& outcome);
 
-// The closing record: "type" "totals", files, ok, failed, retried, seconds.
-ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds);
+// The closing record: "type" "totals", files, ok, failed, retried, seconds;
+// for a run that could not start, last "cannotStart" with the reason.
+ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds,
+                          const QString& cannotStart = QString());
 
 // Hands outcomes on in list order, whatever order they finish in: an outcome
 // is held back until every earlier position has been handed on.
@@ -61,9 +63,10 @@ public:
     ~RunReport();
 
     void fileDone(const FileOutcome& outcome);
-    // Writes the files still held back and the totals. Throws tess::Failure
-    // when the file cannot be written.
-    void finish(const QList<FileOutcome>& outcomes, double seconds);
+    // Writes the files still held back and the totals (see totalsRecord).
+    // Throws tess::Failure when the file cannot be written.
+    void finish(const QList<FileOutcome>& outcomes, double seconds,
+                const QString& cannotStart = QString());
 
 private:
     void write(const ReportRecord& record);

@@ -4,8 +4,8 @@
 #include "core/Failure.h"
 #include "core/TerminationSignals.h"
 #include "core/WaitSeconds.h"
-#include "office/uno/CreateOfficeBridge.h"
 #include "office/uno/LibreOfficeBridge.h"
+#include "office/uno/OfficeEnvironment.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -26,10 +26,18 @@ int main(int argc, char* argv[]) {
         return tess::BatchCannotStart;
     }
 
+    // The office options of the environment; --start-timeout overrides its
+    // start deadline for this run.
+    tess::uno::OfficeOptions officeOptions = tess::uno::officeOptionsFromEnvironment();
+    if (options.startDeadline.count() > 0)
+        officeOptions.startDeadline = options.startDeadline;
+    const auto createOffice = [officeOptions]() -> std::unique_ptr<tess::OfficeBridge> {
+        return std::make_unique<tess::uno::LibreOfficeBridge>(officeOptions);
+    };
     // The office of a run with one worker; it starts only when first used.
     std::unique_ptr<tess::OfficeBridge> office;
     if (!options.help && !options.version)
-        office = tess::createOfficeBridge();
+        office = createOffice();
     // Told to stop, the run ends after the files at hand, whose office work
     // is cut short at once (the signal is handled while the workers may be
     // waiting on their offices), and everything it made is cleaned up on the
@@ -52,8 +60,9 @@ int main(int argc, char* argv[]) {
     tess::BatchEnvironment environment;
     environment.interruptedBy = &interruptedBy;
     environment.office = office.get();
-    environment.newOffice = [&offices] { return offices.share(tess::createOfficeBridge()); };
+    environment.newOffice = [&offices, createOffice] { return offices.share(createOffice()); };
     environment.cores = QThread::idealThreadCount();
+    environment.availableMemory = tess::availableMemoryOfMachine;
     environment.out = &out;
     environment.err = &err;
     environment.progress = stderr;

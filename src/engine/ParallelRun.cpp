@@ -34,8 +34,8 @@ public:
     std::optional<WorkQueue> queue;
     std::deque<Event> events;
     int workersRunning = 0;
-    int workersStarted = 0; // reached their office
-    QString startFailure;   // the last reason a worker could not
+    int workersStarted = 0;            // reached their office
+    QList<StartFailure> startFailures; // the workers that could not, in that order
     QList<FileOutcome> outcomes;
     std::shared_ptr<OutputGuard> guard; // one for all workers
 
@@ -159,11 +159,18 @@ QList<FileOutcome> ParallelRun::run() {
         event();
 
     if (shared.workersStarted == 0)
-        throw Failure(shared.startFailure);
+        throw Failure(shared.startFailures.isEmpty()
+                          ? QStringLiteral("No worker reached an office.")
+                          : shared.startFailures.last().reason);
     QList<FileOutcome> outcomes = shared.outcomes;
     std::sort(outcomes.begin(), outcomes.end(),
               [](const FileOutcome& a, const FileOutcome& b) { return a.position < b.position; });
     return outcomes;
+}
+
+QList<ParallelRun::StartFailure> ParallelRun::startFailures() const {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->startFailures;
 }
 
 void ParallelRun::fileFinished(const FileOutcome& outcome) {
@@ -195,7 +202,7 @@ void ParallelRun::work(int worker) {
         const QString reason = describeException(std::current_exception());
         {
             const std::lock_guard lock(shared.mutex);
-            shared.startFailure = reason;
+            shared.startFailures.append({worker, reason});
         }
         office.reset();
         leave();

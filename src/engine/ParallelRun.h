@@ -41,9 +41,19 @@ public:
     // the place to note anything about that office in the outcome.
     void setAfterFile(std::function<void(OfficeBridge&, FileOutcome&)> afterFile);
 
-    // Processes the files. Throws tess::Failure with the last reason when no
-    // worker could reach its office, before any file was processed.
+    // Processes the files. A worker that cannot reach its office takes no
+    // file and leaves the files to the others. Throws tess::Failure with the
+    // last reason when no worker could reach its office, before any file was
+    // processed.
     QList<FileOutcome> run();
+
+    // The workers that could not reach their office, after run(): the
+    // worker's number (from 1) and why, in the order they gave up.
+    struct StartFailure {
+        int worker = 0;
+        QString reason;
+    };
+    QList<StartFailure> startFailures() const;
 
     // The key under which the run holds back files with one output path:
     // the same file always gives the same key.

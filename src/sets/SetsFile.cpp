@@ -102,6 +102,22 @@ QList<FindReplaceSet> ParseSetLines(const QString& text, const QString& separato
     return sets;
 }
 
+QList<int> linesWithRepeatedSeparator(const QString& text, const QString& separator) {
+    QList<int> numbers;
+    if (separator.isEmpty())
+        return numbers;
+    QString lines = text;
+    lines.remove(QLatin1Char('\r'));
+    int number = 0;
+    for (const QStringView line : QStringView(lines).split(QLatin1Char('\n'))) {
+        ++number;
+        // Cut as ParseSetLines cuts, so that "a:::b" holds "::" once.
+        if (line.split(separator).size() > 2)
+            numbers << number;
+    }
+    return numbers;
+}
+
 QByteArray setsFileBytes(const QStringList& finds, const QStringList& replaces) {
     QString text;
     for (qsizetype k = 0; k < finds.size(); ++k)

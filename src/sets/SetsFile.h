@@ -32,6 +32,11 @@ QString decodeTextFileBytes(const QByteArray& bytes);
 // are skipped; nothing is trimmed. An empty separator finds nothing.
 QList<FindReplaceSet> ParseSetLines(const QString& text, const QString& separator);
 
+// The numbers (from 1, counted as ParseSetLines counts lines) of the lines
+// that hold the separator more than once, whose pieces after the second
+// ParseSetLines drops.
+QList<int> linesWithRepeatedSeparator(const QString& text, const QString& separator);
+
 // The bytes of a sets file: find text k, "::", replace text k and CR LF for
 // every find text. Windows-1252 when that reads back as the same text, else
 // UTF-16 little endian after its byte-order mark. No sets give no bytes.

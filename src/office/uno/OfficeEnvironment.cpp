@@ -1,23 +1,16 @@
 #include "office/uno/OfficeEnvironment.h"
 
+#include "core/DeadlineSeconds.h"
+
 #include <QString>
-#include <cmath>
 #include <optional>
 
 namespace tess::uno {
 
 namespace {
 
-constexpr double secondsPerDay = 86400;
-
 std::optional<std::chrono::milliseconds> deadlineFrom(const char* variable) {
-    bool isNumber = false;
-    const double seconds = qEnvironmentVariable(variable).toDouble(&isNumber);
-    // Written so that NaN fails too.
-    if (!isNumber || !(seconds > 0 && seconds < secondsPerDay))
-        return std::nullopt;
-    // At least a millisecond: a deadline of nothing would fail every call.
-    return std::chrono::milliseconds(qint64(std::ceil(seconds * 1000)));
+    return deadlineFromSeconds(qEnvironmentVariable(variable));
 }
 
 } // namespace
