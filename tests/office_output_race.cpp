@@ -47,19 +47,21 @@ TEST(OutputRace, TwoRunsIntoOneFolderEachKeepOrFailEveryFile) {
         writeFlatSpreadsheet(inputs.last(), {{"apple " + QString::number(i)}});
     }
 
+    const QString list = root.filePath("list.txt");
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(inputs.join('\n').toUtf8() + '\n');
+    }
+
     // The two runs differ only in what replaces "apple".
     const QStringList replacements = {"pear", "plum"};
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const QString& replacement : replacements) {
         runs.push_back(std::make_unique<QProcess>());
         runs.back()->start(program,
-                           {"--files-from", "-", "--find", "apple", "--replace", replacement,
+                           {"--files-from", list, "--find", "apple", "--replace", replacement,
                             "--output", out, "--report", root.filePath(replacement + ".jsonl")});
-    }
-    for (auto& run : runs) {
-        ASSERT_TRUE(run->waitForStarted());
-        run->write(inputs.join('\n').toUtf8() + '\n');
-        run->closeWriteChannel();
     }
     for (auto& run : runs)
         ASSERT_TRUE(run->waitForFinished(300000));
