@@ -167,3 +167,46 @@ TEST(OfficeLeftovers, AKilledBatchCommandsProfileAndPipesAreRemovedByTheNextProg
     EXPECT_FALSE(QFileInfo::exists(profile));
     EXPECT_FALSE(QFileInfo::exists(pipe));
 }
+
+TEST(OfficeLeftovers, AKilledBatchCommandsStoreFolderIsRemovedByTheNextRunIntoThatFolder) {
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    for (const QString& name : QStringList{"a", "b", "c"})
+        writeFlatSpreadsheet(dir.filePath(name + ".fods"), {{"red"}});
+    const auto storeFolders = [&] {
+        return QDir(out).entryList({".tessaline-*"}, QDir::Dirs | QDir::Hidden);
+    };
+
+    QProcess batch;
+    // Each file waits after its load: the run is killed while the second
+    // waits, its private store folder still there from the first.
+    batch.start(program, {"--find", "red", "--replace", "blue", "--pause", "15", "--jobs", "1",
+                          "--output", out, dir.filePath("a.fods"), dir.filePath("b.fods")});
+    ASSERT_TRUE(batch.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 120000 && !QFileInfo::exists(out + "/a.ods"))
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(out + "/a.ods"));
+    const QStringList left = storeFolders();
+    ASSERT_EQ(left.size(), 1);
+    // What a store cut short leaves: a part of a copy and the office's own file.
+    for (const QString& name : QStringList{".~tessaline-cut.ods", "lu4711abc.tmp"}) {
+        QFile file(out + "/" + left[0] + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ::kill(pid_t(batch.processId()), SIGKILL);
+    ASSERT_TRUE(batch.waitForFinished(10000));
+    EXPECT_EQ(storeFolders(), left);
+
+    QProcess next;
+    next.start(program,
+               {"--find", "red", "--replace", "blue", "--output", out, dir.filePath("c.fods")});
+    ASSERT_TRUE(next.waitForFinished(120000));
+    EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"a.ods", "c.ods"}));
+}

@@ -65,8 +65,10 @@ PropertyList expectedSearch(const QString& find, const QString& replace, std::in
     };
 }
 
+// The private store folder and the temporary name in it.
 QString withoutTemporaryNames(QString text) {
-    static const QRegularExpression temporary(QStringLiteral("\\.~tessaline-[0-9a-z]+\\.ods"));
+    static const QRegularExpression temporary(
+        QStringLiteral("\\.tessaline-[0-9]+_[0-9]+-[A-Za-z0-9]+/\\.~tessaline-[0-9a-z]+\\.ods"));
     return text.replace(temporary, QStringLiteral("<temp>"));
 }
 
@@ -606,7 +608,7 @@ TEST_F(Run, OutputNamesExchangeOnlyTheExtensionAndReplaceExistingFiles) {
     EXPECT_EQ(read(outSxw + "/Prices.ods"), stored(prices, {"a -> z"}));
     const auto stores = office.callsNamed("storeToURL");
     ASSERT_EQ(stores.size(), 3);
-    EXPECT_TRUE(stores[0].arguments[1].startsWith(FileUrl(outSxw) + "/.~tessaline-"));
+    EXPECT_EQ(withoutTemporaryNames(stores[0].arguments[1]), FileUrl(outSxw) + "/<temp>");
 }
 
 TEST_F(Run, ACopyNeverReplacesAnotherListedFileNorACopyOfTheSameRun) {

@@ -7,6 +7,8 @@
     soak.py check WORK             compares the run's report and outputs with what
                                    the replacement must give, prints the counts as
                                    "key=value" words and every problem on stderr
+    soak.py strays WORK            prints every name in WORK/out that is not the
+                                   output of a file the report gives as "ok"
 
 Good files hold generated texts; bad ones are corrupt (a good file cut in half),
 password-protected (tests/data/locked.ods), empty, unreadable and missing, one
@@ -162,11 +164,33 @@ def check(work):
     print(" ".join("%s=%d" % item for item in counts.items()))
 
 
+def strays(work):
+    outputs = set()
+    report = os.path.join(work, "report", "report.jsonl")
+    if os.path.exists(report):
+        with open(report) as f:
+            for line in f:
+                record = json.loads(line)
+                if record.get("type") == "file" and record.get("status") == "ok" \
+                        and record.get("output"):
+                    outputs.add(os.path.realpath(record["output"]))
+    out = os.path.join(work, "out")
+    for folder, folders, names in os.walk(out):
+        for name in sorted(folders + names):
+            path = os.path.join(folder, name)
+            if os.path.realpath(path) not in outputs:
+                print(path)
+        # What is inside an unexpected folder is reported with the folder.
+        folders[:] = []
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == "make":
         make(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     elif len(sys.argv) == 3 and sys.argv[1] == "check":
         check(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "strays":
+        strays(sys.argv[2])
     else:
         sys.exit(__doc__)
 

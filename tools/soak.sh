@@ -18,7 +18,8 @@
 # script started are signalled: the batch, and offices whose parent is the
 # batch. Afterwards every output is checked against what the replacement must
 # give, every input against its digest, every bad file for its reason, and the
-# temporary folder, the pipes and the output folder for anything left behind.
+# temporary folder and the pipes for anything left behind; in the output folder
+# every name that is not the output of a file reported "ok" is a leftover.
 #
 # Prints one summary line; exits 1 when a file was lost, wrong or changed, or
 # something was left behind.
@@ -148,7 +149,9 @@ wait "$batch_pid" || status=$?
 seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 
 # What is left behind: offices, profiles and the office's temporary files,
-# pipes, temporary outputs and lock files.
+# pipes, every name in the output folder that is not an ok file's output
+# (temporary copies, the office's lu*.tmp, private store folders), and lock
+# files.
 leftovers=()
 for id in "${!seen[@]}"; do
   [[ -d /proc/$id ]] && [[ $(cat /proc/"$id"/comm 2>/dev/null) == soffice.bin ]] &&
@@ -157,7 +160,7 @@ done
 while IFS= read -r path; do leftovers+=("$path"); done < <(
   find "$work/tmp" -mindepth 1 -maxdepth 1
   find /tmp -maxdepth 1 -name "OSL_PIPE_${pipe_uid}_tessaline_office_${batch_pid}_*"
-  find "$work/out" -name '.~*'
+  python3 tools/soak.py strays "$work"
   find "$work/in" -name '.~lock*'
 )
 for path in "${leftovers[@]}"; do echo "soak: left behind: $path" >&2; done

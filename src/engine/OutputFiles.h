@@ -2,9 +2,13 @@
 
 #include "office/StoreFormats.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace tess {
+
+struct ProcessOwner;
 
 // The name a processed copy gets: the input's file name with only its
 // trailing extension exchanged for "ods", or ".ods" appended when the name
@@ -36,6 +40,40 @@ bool DiskIsFull(const QString& folder);
 // otherwise the description as it is.
 QString OutputFailure(const QString& outputPath, const QString& description);
 
+// What stood at a final output name when its file was planned: nothing, or a
+// file of this identity (device and node) and modification time.
+struct PlannedTarget {
+    bool absent = true;
+    QByteArray identity;
+    qint64 modified = 0; // in nanoseconds since the epoch
+
+    // Looks at path now.
+    static PlannedTarget of(const QString& path);
+    bool operator==(const PlannedTarget&) const = default;
+};
+
+// The description of a file that failed because its final name was written
+// by someone else between the plan and the move into place.
+QString WrittenByAnotherProgram(const QString& outputPath);
+
+// The private folder a run stores its copies in, inside the output folder
+// (so that the move onto the final name stays on one file system): hidden,
+// readable by its owner only, and named after the program that owns it as
+// the office profiles are, ".tessaline-<pid>_<start time>-<random>". What a
+// killed program or office left there (a copy half stored, the office's own
+// lu*.tmp files, which it writes beside the file it stores) goes with the
+// folder.
+QString StoreFolderPrefix();
+// The owner a file name tells, when it is the name of a private store folder.
+std::optional<ProcessOwner> OwnerOfStoreFolder(const QString& name);
+// Removes the private store folders in outputFolder whose owners have ended;
+// those of programs that still run are left alone. A folder is first renamed
+// to a name of this program's own and removed under that name, so that of
+// two programs cleaning the same folder at once only one removes it, and
+// what a removal cut short is taken up by the next run. Returns how many
+// were removed.
+int RemoveStoreFoldersOfEndedPrograms(const QString& outputFolder);
+
 // A file the office stores a processed copy into before it replaces the
 // final name. It is created empty and exclusively in the given folder under a
 // hidden name of its own, so it can never be a user's file; it is removed
@@ -57,6 +95,13 @@ public:
     // it was when that fails.
     void moveOver(const QString& finalPath);
 
+    // Moves the file onto finalPath unless someone else wrote there after
+    // the plan: when nothing stood there then, the move never replaces what
+    // stands there now; otherwise what stands there must still be the
+    // planned file, unchanged. Throws tess::Failure (WrittenByAnotherProgram
+    // when that is why) and leaves finalPath as it was when it fails.
+    void moveOnto(const QString& finalPath, const PlannedTarget& planned);
+
     // Removes the file unless it was moved; never fails.
     void discard();
 
@@ -64,6 +109,9 @@ public:
     static QString namePrefix();
 
 private:
+    // The move onto a name where nothing may stand.
+    void moveToNewName(const QString& finalPath);
+
     QString path_;
 };
 

@@ -1,10 +1,15 @@
 #include "engine/OutputGuard.h"
 
+#include "core/Failure.h"
 #include "core/PathRoutines.h"
+#include "core/ProcessOwner.h"
+#include "engine/OutputFiles.h"
+#include "engine/ReplaceJob.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
 
@@ -51,6 +56,51 @@ QByteArray FileIdentity(const QString& path) {
     const QFileInfo info(path);
     return info.exists() ? info.canonicalFilePath().toCaseFolded().toUtf8() : QByteArray();
 #endif
+}
+
+OutputGuard::OutputGuard(bool mayReplaceInputs) : mayReplaceInputs_(mayReplaceInputs) {}
+
+OutputGuard::~OutputGuard() {
+    removeStoreFolders();
+}
+
+PlannedTarget OutputGuard::planned(const QString& outputPath) {
+    const std::lock_guard lock(mutex_);
+    const QString outputKey = key(outputPath);
+    if (const auto noted = planned_.constFind(outputKey); noted != planned_.constEnd())
+        return *noted;
+    return *planned_.insert(outputKey, PlannedTarget::of(outputPath));
+}
+
+void PlanOutputs(OutputGuard& guard, const ReplaceJob& job) {
+    if (job.dryRun)
+        return;
+    for (const QString& file : job.files)
+        if (!file.isEmpty())
+            guard.planned(PlannedOutputPath(job.outputFolder, file, job.keepFormats));
+}
+
+QString OutputGuard::storeFolder(const QString& outputFolder) {
+    const std::lock_guard lock(mutex_);
+    const QString canonical = QFileInfo(outputFolder).canonicalFilePath();
+    const QString folderKey = canonical.isEmpty() ? QDir::cleanPath(outputFolder) : canonical;
+    if (const auto made = storeFolders_.constFind(folderKey); made != storeFolders_.constEnd())
+        return (*made)->path();
+    RemoveStoreFoldersOfEndedPrograms(outputFolder);
+    auto folder = std::make_shared<QTemporaryDir>(QDir(outputFolder)
+                                                      .filePath(StoreFolderPrefix() +
+                                                                ProcessOwner::current().tag() +
+                                                                QStringLiteral("-XXXXXX")));
+    if (!folder->isValid())
+        throw Failure(QStringLiteral("No temporary file could be created in %1: %2")
+                          .arg(native(outputFolder), folder->errorString()));
+    storeFolders_.insert(folderKey, folder);
+    return folder->path();
+}
+
+void OutputGuard::removeStoreFolders() {
+    const std::lock_guard lock(mutex_);
+    storeFolders_.clear(); // each folder goes with everything in it
 }
 
 QString OutputGuard::key(const QString& path) {

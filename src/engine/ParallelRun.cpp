@@ -116,6 +116,7 @@ QList<FileOutcome> ParallelRun::run() {
     });
 
     shared.guard = guard_ ? guard_ : std::make_shared<OutputGuard>(job_.mayReplaceInputs);
+    PlanOutputs(*shared.guard, job_);
     const int count = std::min(workers_, total);
     shared.workersRunning = count;
     std::vector<std::unique_ptr<QThread>> threads;
@@ -149,6 +150,9 @@ QList<FileOutcome> ParallelRun::run() {
     }
     for (auto& thread : threads)
         thread->wait();
+    // The run is over: its private store folders go, with what the offices
+    // left in them.
+    shared.guard->removeStoreFolders();
     // Events posted after the last look, if any.
     std::deque<Event> events;
     {

@@ -156,18 +156,26 @@ QList<FileOutcome> ReplacementRun::run() {
     QList<FileOutcome> outcomes;
     const int total = int(job_.files.size());
     observer_.runStarted(total);
+    PlanOutputs(guard(), job_);
     for (int position = 1; position <= total; ++position) {
         if (observer_.stopRequested())
             break;
         outcomes.append(processOne(position));
         observer_.fileDone(position, total, outcomes.last());
     }
+    // The run is over: its private store folders go, with what the office
+    // left in them.
+    guard().removeStoreFolders();
     return outcomes;
 }
 
-FileOutcome ReplacementRun::processOne(int position) {
+OutputGuard& ReplacementRun::guard() {
     if (!guard_)
         guard_ = std::make_shared<OutputGuard>(job_.mayReplaceInputs);
+    return *guard_;
+}
+
+FileOutcome ReplacementRun::processOne(int position) {
     QElapsedTimer timer;
     timer.start();
     FileOutcome before;
@@ -175,6 +183,9 @@ FileOutcome ReplacementRun::processOne(int position) {
     before.path = job_.files.value(position - 1);
     currentPath_ = before.path;
     fileReported_ = false;
+    // Planned with the run, unless the file is taken up on its own.
+    if (!job_.dryRun && !before.path.isEmpty())
+        guard().planned(PlannedOutputPath(job_.outputFolder, before.path, job_.keepFormats));
     observer_.fileStarted(position, int(job_.files.size()), before.path);
 
     FileOutcome outcome;
@@ -299,7 +310,7 @@ void ReplacementRun::store(Attempt& state) {
         need(state.outputAllowed);
         state.needs(state.document);
         try {
-            state.temporary.create(FolderOfPath(outcome.outputPath));
+            state.temporary.create(guard_->storeFolder(FolderOfPath(outcome.outputPath)));
         } catch (const Failure& failure) {
             throw Failure(OutputFailure(
                 outcome.outputPath, QStringLiteral("%1 could not be written. %2")
@@ -346,7 +357,7 @@ void ReplacementRun::finish(Attempt& state) {
     step(RunStep::MoveOver, [&] {
         need(state.stored);
         const bool itself = guard_->replacesItself(outcome.path, outcome.outputPath);
-        state.temporary.moveOver(outcome.outputPath);
+        state.temporary.moveOnto(outcome.outputPath, guard_->planned(outcome.outputPath));
         outcome.written = true;
         outcome.replacedInput = itself;
         guard_->written(outcome.path, outcome.outputPath);

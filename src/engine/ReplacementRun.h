@@ -111,6 +111,9 @@ public:
 // replace-all (by the job's first route); the formulas are checked; the
 // document is stored as OpenDocument under a temporary name in the output
 // folder and closed, and the copy is moved over the final name in one step. A
+// copy never replaces what another program wrote at its final name after the
+// run planned the file (when it started): the file fails then, and the run
+// goes on. A
 // failing statement is reported and the run goes on with the next one; the
 // statements of that file that need its result are skipped without a report.
 // A file during which the office died before its copy was stored is processed
@@ -168,6 +171,7 @@ private:
     void failed(RunStep step, std::exception_ptr error);
     void report(const StepFailure& failure);
     OfficeBridge& office();
+    OutputGuard& guard();
 
     OfficeBridge* office_;
     const ReplaceJob job_;

@@ -8,10 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <mutex>
 
 namespace tess::uno {
 
 int removeLeftoversOfEndedPrograms() {
+    // The workers of a parallel run each start an office and come here at
+    // once: one cleaner at a time, so that two never remove the same folder
+    // together (each would find half of it gone and leave the other half).
+    // Whoever comes later finds nothing of an ended program left.
+    static std::mutex cleaner;
+    const std::lock_guard lock(cleaner);
     int removed = 0;
     const QDir temp = QDir::temp();
     const QFileInfoList folders =

@@ -1,4 +1,4 @@
-#include "office/uno/OfficeOwner.h"
+#include "core/ProcessOwner.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <csignal>
 #endif
 
-namespace tess::uno {
+namespace tess {
 
 namespace {
 
@@ -38,15 +38,15 @@ qint64 startTimeOf(qint64 processId) {
 
 } // namespace
 
-OfficeOwner OfficeOwner::current() {
-    static const OfficeOwner self = [] {
+ProcessOwner ProcessOwner::current() {
+    static const ProcessOwner self = [] {
         const qint64 pid = QCoreApplication::applicationPid();
-        return OfficeOwner{pid, startTimeOf(pid)};
+        return ProcessOwner{pid, startTimeOf(pid)};
     }();
     return self;
 }
 
-bool OfficeOwner::isRunning() const {
+bool ProcessOwner::isRunning() const {
     if (processId <= 0)
         return false;
 #if defined(Q_OS_UNIX)
@@ -64,8 +64,8 @@ bool OfficeOwner::isRunning() const {
     return true;
 }
 
-QString OfficeOwner::tag() const {
+QString ProcessOwner::tag() const {
     return QStringLiteral("%1_%2").arg(processId).arg(startTime);
 }
 
-} // namespace tess::uno
+} // namespace tess
