@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -192,10 +193,21 @@ TEST(Progress, TheLineIsDrawnOnATerminalOnlyAndWhenWanted) {
     ASSERT_EQ(::openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
     std::FILE* onTerminal = ::fdopen(terminal, "w");
     ASSERT_NE(onTerminal, nullptr);
-    const auto readBack = [&] {
-        QByteArray bytes(4096, '\0');
-        const ssize_t count = ::read(controller, bytes.data(), size_t(bytes.size()));
-        return bytes.left(count < 0 ? 0 : count);
+    // The terminal may hand the bytes over in pieces: read until `expected`
+    // many came, or nothing more comes for a second.
+    const auto readBack = [&](qsizetype expected) {
+        QByteArray bytes;
+        while (bytes.size() < expected) {
+            pollfd ready{controller, POLLIN, 0};
+            if (::poll(&ready, 1, 1000) <= 0)
+                break;
+            char chunk[4096];
+            const ssize_t count = ::read(controller, chunk, sizeof chunk);
+            if (count <= 0)
+                break;
+            bytes.append(chunk, count);
+        }
+        return bytes;
     };
 
     ProgressDisplay shown(onTerminal, true);
@@ -204,7 +216,8 @@ TEST(Progress, TheLineIsDrawnOnATerminalOnlyAndWhenWanted) {
     shown.show("1/2 files");
     shown.show("2/2 files");
     shown.clear();
-    EXPECT_EQ(readBack(), "\r1/2 files\x1b[K\r2/2 files\x1b[K\r\x1b[K");
+    const QByteArray drawn = "\r1/2 files\x1b[K\r2/2 files\x1b[K\r\x1b[K";
+    EXPECT_EQ(readBack(drawn.size()), drawn);
 
     EXPECT_FALSE(ProgressDisplay(onTerminal, false).isActive()); // --quiet
     std::FILE* file = std::tmpfile();
