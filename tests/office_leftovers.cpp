@@ -165,3 +165,58 @@ TEST(OfficeLeftovers, AKilledBatchCommandsProfileAndPipesAreRemovedByTheNextProg
     EXPECT_FALSE(QFileInfo::exists(profile));
     EXPECT_FALSE(QFileInfo::exists(pipe));
 }
+
+namespace {
+
+// The processes, the office itself left out, in the process group of each office.
+QList<qint64> inGroupsOf(const QList<qint64>& offices) {
+    QList<qint64> members;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || offices.contains(pid))
+            continue;
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 2 && offices.contains(fields[2].toLongLong()) && !hasEnded(pid))
+            members << pid;
+    }
+    return members;
+}
+
+} // namespace
+
+TEST(OfficeLeftovers, TheHelpersTheOfficeStartsEndWithIt) {
+    // The office starts gpgconf, gpg and gpgsm while it stores; they are not
+    // its children by then, and would outlive it by a second or two.
+    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    QStringList arguments{"--jobs",    "1",    "--find",   "apple",
+                          "--replace", "pear", "--output", dir.filePath("out")};
+    for (const char* name : {"a.fods", "b.fods"}) {
+        writeFlatSpreadsheet(dir.filePath(name), {{"apple"}});
+        arguments << dir.filePath(name);
+    }
+    QProcess batch;
+    batch.start(program, arguments);
+    ASSERT_TRUE(batch.waitForStarted());
+    QList<qint64> offices;
+    QMap<qint64, QByteArray> helpers; // with their names
+    while (!batch.waitForFinished(5)) {
+        for (const qint64 office : childrenNamed(batch.processId(), "soffice.bin"))
+            if (!offices.contains(office))
+                offices << office;
+        for (const qint64 helper : inGroupsOf(offices)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(helper));
+            if (!helpers.contains(helper) && comm.open(QIODevice::ReadOnly))
+                helpers.insert(helper, comm.readAll().trimmed());
+        }
+    }
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(helpers.isEmpty()) << "the office started no helpers: nothing was tried";
+    // Every one has ended by the time the program has.
+    for (auto helper = helpers.cbegin(); helper != helpers.cend(); ++helper)
+        EXPECT_TRUE(hasEnded(helper.key())) << helper.value().toStdString();
+    EXPECT_TRUE(inGroupsOf(offices).isEmpty());
+}

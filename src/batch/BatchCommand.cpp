@@ -245,8 +245,11 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     }
 
     ProgressDisplay progress(env.progress, !options.quiet);
-    for (const QByteArray& name : std::as_const(collected.skippedNames))
+    for (const QByteArray& name : std::as_const(collected.skippedNames)) {
         out << "skipped " << EscapeNameBytes(name) << ": " << skippedNameReason(name) << Qt::endl;
+        if (report)
+            report->skipped(EscapeNameBytes(name), skippedNameReason(name));
+    }
 
     BatchReporter::Settings settings;
     settings.out = &out;
