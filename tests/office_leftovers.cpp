@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tess;
@@ -185,38 +186,37 @@ QList<qint64> inGroupsOf(const QList<qint64>& offices) {
 
 } // namespace
 
-TEST(OfficeLeftovers, TheHelpersTheOfficeStartsEndWithIt) {
-    // The office starts gpgconf, gpg and gpgsm while it stores; they are not
-    // its children by then, and would outlive it by a second or two.
-    const QString program = QStringLiteral(TESSALINE_PROGRAM_DIR) + "/tessaline-batch";
-    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "build the tessaline-batch target first";
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("out"));
-    QStringList arguments{"--jobs",    "1",    "--find",   "apple",
-                          "--replace", "pear", "--output", dir.filePath("out")};
-    for (const char* name : {"a.fods", "b.fods"}) {
-        writeFlatSpreadsheet(dir.filePath(name), {{"apple"}});
-        arguments << dir.filePath(name);
+TEST(OfficeLeftovers, WhatKeptTheOfficesProcessGroupEndsWithTheOffice) {
+    // Given a package, the office starts gpgconf, gpg and gpgsm, which leave
+    // it (their parent is then the system's first process) but keep its
+    // process group, and may take a second or two after the office has
+    // ended. A process of this test that joins the group stands in for them:
+    // one that would outlive the office by far.
+    auto office = std::make_unique<LibreOfficeBridge>();
+    office->serviceManager();
+    const qint64 officePid = office->officeProcessId();
+    ASSERT_GT(officePid, 0);
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        ::setpgid(0, pid_t(officePid));
+        ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
     }
-    QProcess batch;
-    batch.start(program, arguments);
-    ASSERT_TRUE(batch.waitForStarted());
-    QList<qint64> offices;
-    QMap<qint64, QByteArray> helpers; // with their names
-    while (!batch.waitForFinished(5)) {
-        for (const qint64 office : childrenNamed(batch.processId(), "soffice.bin"))
-            if (!offices.contains(office))
-                offices << office;
-        for (const qint64 helper : inGroupsOf(offices)) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(helper));
-            if (!helpers.contains(helper) && comm.open(QIODevice::ReadOnly))
-                helpers.insert(helper, comm.readAll().trimmed());
-        }
-    }
-    ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardOutput().toStdString();
-    ASSERT_FALSE(helpers.isEmpty()) << "the office started no helpers: nothing was tried";
-    // Every one has ended by the time the program has.
-    for (auto helper = helpers.cbegin(); helper != helpers.cend(); ++helper)
-        EXPECT_TRUE(hasEnded(helper.key())) << helper.value().toStdString();
-    EXPECT_TRUE(inGroupsOf(offices).isEmpty());
+    QElapsedTimer timer;
+    timer.start();
+    while (!inGroupsOf({officePid}).contains(helper) && timer.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_EQ(inGroupsOf({officePid}), QList<qint64>{helper});
+
+    office.reset();
+
+    EXPECT_TRUE(hasEnded(officePid));
+    const bool ended = hasEnded(helper);
+    EXPECT_TRUE(ended);
+    if (!ended)
+        ::kill(helper, SIGKILL); // the test's own child
+    int status = 0;
+    ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+    EXPECT_TRUE(ended && WIFSIGNALED(status));
 }
