@@ -89,9 +89,14 @@ QString InputFileProblem(const QString& path) {
         return QStringLiteral("the file cannot be read (permission denied)");
     if (info.isFile() && info.size() == 0)
         return QStringLiteral("the file is empty");
-    // A package without its cells would be loaded as an empty spreadsheet.
+    // An OpenDocument (or StarOffice XML) package without its cells would be
+    // loaded as an empty spreadsheet. Office Open XML packages (.xlsx) have
+    // neither a mimetype nor a manifest there, and no content.xml either.
     if (const auto names = ZipEntryNames(path);
-        names && !names->contains(QStringLiteral("content.xml")))
+        names &&
+        (names->contains(QStringLiteral("mimetype")) ||
+         names->contains(QStringLiteral("META-INF/manifest.xml"))) &&
+        !names->contains(QStringLiteral("content.xml")))
         return QStringLiteral("the file is damaged: its package has no content.xml, which "
                               "holds the cells");
     return QString();
