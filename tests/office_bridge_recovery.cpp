@@ -64,7 +64,12 @@ TEST_F(OfficeBridgeRecovery, AKilledOfficeIsReplacedAndTheBridgeEndsOnlyItsOwn) 
         office->loadComponentFromURL(desktop, fileUrl(input), "_blank", 0, hiddenLoad());
     ASSERT_EQ(::kill(static_cast<pid_t>(second), SIGKILL), 0);
     ASSERT_TRUE(endsWithin(second, 5000));
-    EXPECT_THROW(office->storeToURL(document, fileUrl(output("third")), calc8Store()), OfficeDied);
+    try {
+        office->storeToURL(document, fileUrl(output("third")), calc8Store());
+        ADD_FAILURE() << "the store went through a killed office";
+    } catch (const OfficeDied& died) {
+        EXPECT_EQ(died.cause(), OfficeDied::Cause::Died);
+    }
     processFile(*office, input, output("third"), "red", "blue");
     EXPECT_EQ(sheetTexts(output("third")), replaced);
     EXPECT_THROW(office->close(document, true), OfficeDied);
@@ -101,6 +106,8 @@ TEST_F(OfficeBridgeRecovery, ACallPastItsDeadlineEndsTheOfficeAndTheNextCallStar
                   QStringLiteral("LibreOffice did not open the file %1 within 0.001 seconds and "
                                  "was stopped; it will be started afresh.")
                       .arg(input));
+        // Unlike a death: a file whose load hangs is not loaded again.
+        EXPECT_EQ(died.cause(), OfficeDied::Cause::Deadline);
     }
     EXPECT_TRUE(hasEnded(first));
     EXPECT_EQ(office.officeProcessId(), 0);

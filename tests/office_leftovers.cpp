@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tess;
@@ -209,4 +210,58 @@ TEST(OfficeLeftovers, AKilledBatchCommandsStoreFolderIsRemovedByTheNextRunIntoTh
     EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"a.ods", "c.ods"}));
+}
+
+namespace {
+
+// The processes, the office itself left out, in the process group of each office.
+QList<qint64> inGroupsOf(const QList<qint64>& offices) {
+    QList<qint64> members;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber || offices.contains(pid))
+            continue;
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 2 && offices.contains(fields[2].toLongLong()) && !hasEnded(pid))
+            members << pid;
+    }
+    return members;
+}
+
+} // namespace
+
+TEST(OfficeLeftovers, WhatKeptTheOfficesProcessGroupEndsWithTheOffice) {
+    // Given a package, the office starts gpgconf, gpg and gpgsm, which leave
+    // it (their parent is then the system's first process) but keep its
+    // process group, and may take a second or two after the office has
+    // ended. A process of this test that joins the group stands in for them:
+    // one that would outlive the office by far.
+    auto office = std::make_unique<LibreOfficeBridge>();
+    office->serviceManager();
+    const qint64 officePid = office->officeProcessId();
+    ASSERT_GT(officePid, 0);
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        ::setpgid(0, pid_t(officePid));
+        ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!inGroupsOf({officePid}).contains(helper) && timer.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_EQ(inGroupsOf({officePid}), QList<qint64>{helper});
+
+    office.reset();
+
+    EXPECT_TRUE(hasEnded(officePid));
+    const bool ended = hasEnded(helper);
+    EXPECT_TRUE(ended);
+    if (!ended)
+        ::kill(helper, SIGKILL); // the test's own child
+    int status = 0;
+    ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+    EXPECT_TRUE(ended && WIFSIGNALED(status));
 }

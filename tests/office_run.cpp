@@ -21,6 +21,8 @@
 #include "sets/SetsList.h"
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -629,6 +631,10 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("not a spreadsheet at all");
     garbage.close();
+    // A package without its content.xml: the office would load it as an empty
+    // spreadsheet, and the run would store an empty copy as "ok".
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALINE_TEST_DATA) + "/no-content.ods",
+                            root.filePath("in/hollow.ods")));
     QFile sets(root.filePath("sets.txt"));
     ASSERT_TRUE(sets.open(QIODevice::WriteOnly));
     sets.write("APPLE=>Quince\r\nPine=>Fir\r\n");
@@ -645,17 +651,20 @@ TEST(BatchCommand, RunsOnTheRealOfficeAndExitsNonZeroWhenAFileFailed) {
     // Now and then the office itself crashes while closing a document; the
     // copy is then kept, and its line and the summary say so.
     removeOfficeDeaths(lines);
-    const QString failed = "[1/2] failed  " + root.filePath("in/garbage.ods") +
+    const QString failed = "[1/3] failed  " + root.filePath("in/garbage.ods") +
                            ": The file is damaged or is not a spreadsheet.";
+    const QString hollow =
+        "[2/3] failed  " + root.filePath("in/hollow.ods") +
+        ": the file is damaged: its package has no content.xml, which holds the cells";
     EXPECT_EQ(lines,
-              (QStringList{failed,
-                           "[2/2] ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
+              (QStringList{failed, hollow,
+                           "[3/3] ok      " + root.filePath("in/sub/fruit.sxc") + " -> " +
                                root.filePath("out/fruit.ods") +
                                ": 2 cells changed (Sheet1 1, Sheet2 1); by set: 1: 1, 2: 1",
                            "Set  Find   Cells changed  Files", "1    APPLE              1      1",
                            "2    Pine               1      1", "all                     2",
-                           "Done: 2 files, 1 ok, 1 failed; 2 cells changed in 1 file.",
-                           "Failed:", "  " + failed}));
+                           "Done: 3 files, 1 ok, 2 failed; 2 cells changed in 1 file.",
+                           "Failed:", "  " + failed, "  " + hollow}));
     EXPECT_EQ(packageMember(root.filePath("out/fruit.ods"), "mimetype"), OpenDocumentSpreadsheet);
     EXPECT_EQ(sheetTexts(root.filePath("out/fruit.ods")),
               (QList<QStringList>{{"Apple pie", "Quince", "apple"},
@@ -724,7 +733,7 @@ TEST(BatchCommand, ASignalEndsTheRunCleanlyWithAnExitCodeThatSaysSo) {
         batch.start(program,
                     {root.filePath("a.fods"), root.filePath("b.fods"), root.filePath("c.fods"),
                      "--jobs", "2", "--find", "apple", "--replace", "pear", "--pause", "60",
-                     "--output", root.filePath("out")});
+                     "--output", root.filePath("out"), "--report", root.filePath("report.jsonl")});
         ASSERT_TRUE(batch.waitForStarted());
         // Once both offices listen, their first files are loaded in a moment.
         QStringList profiles;
@@ -760,15 +769,28 @@ TEST(BatchCommand, ASignalEndsTheRunCleanlyWithAnExitCodeThatSaysSo) {
             QString::fromUtf8(batch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         const QString interrupted =
             ": The work with LibreOffice was interrupted; it is not started again.";
-        const QString a = "[1/3] failed  " + root.filePath("a.fods") + interrupted;
-        const QString b = "[2/3] failed  " + root.filePath("b.fods") + interrupted;
+        const QString a = "[1/3] interrupted  " + root.filePath("a.fods") + interrupted;
+        const QString b = "[2/3] interrupted  " + root.filePath("b.fods") + interrupted;
         ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
         std::sort(lines.begin(), lines.begin() + 2); // in the order the workers finished
-        EXPECT_EQ(lines, (QStringList{a, b,
-                                      "Interrupted by " + TerminationSignals::name(signal) +
-                                          ": 2 of 3 files done (0 ok, 2 failed), 1 not processed; "
-                                          "0 cells changed in 0 files.",
-                                      "Failed:", "  " + a, "  " + b}));
+        EXPECT_EQ(lines,
+                  (QStringList{a, b,
+                               "Interrupted by " + TerminationSignals::name(signal) +
+                                   ": 2 of 3 files begun (0 ok, 0 failed, 2 given up), 1 "
+                                   "not processed; 0 cells changed in 0 files.",
+                               "Given up when the run was interrupted:", "  " + a, "  " + b}));
+        // The report tells the same, and names the signal.
+        QFile reportFile(root.filePath("report.jsonl"));
+        ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+        const QList<QByteArray> records = reportFile.readAll().trimmed().split('\n');
+        ASSERT_EQ(records.size(), 3);
+        for (const QByteArray& record : records.mid(0, 2))
+            EXPECT_EQ(QJsonDocument::fromJson(record).object()["status"].toString(), "interrupted");
+        const QJsonObject totals = QJsonDocument::fromJson(records[2]).object();
+        EXPECT_EQ(totals["interrupted"].toString(), TerminationSignals::name(signal));
+        EXPECT_EQ(totals["notProcessed"].toInt(), 1);
+        EXPECT_EQ(totals["filesInterrupted"].toInt(), 2);
+        EXPECT_EQ(totals["failed"].toInt(), 0);
         for (const qint64 office : offices)
             EXPECT_TRUE(hasEnded(office));
         for (const QString& path : profiles + pipes)

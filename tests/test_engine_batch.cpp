@@ -3,11 +3,13 @@
 #include "QtPrinters.h"
 #include "batch/BatchCommand.h"
 #include "batch/OfficesInUse.h"
+#include "batch/RunReport.h"
 #include "core/Failure.h"
 #include "core/PathRoutines.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -129,6 +131,8 @@ TEST(BatchArguments, RefusesWhatMakesNoSense) {
          "--pause needs a number of seconds, not \"soon\""},
         {{"a.ods", "--find", "x", "--replace", "y", "--output", "o", "--pause", "-1"},
          "--pause needs a number of seconds, not \"-1\""},
+        {{"a.ods", "--find", "x", "--replace", "y", "--output", "o", "--pause", "3600.5"},
+         "--pause takes at most 3600 seconds (an hour), not \"3600.5\""},
         {{"a.ods", "--find", "x", "--replace", "y", "--separator", ",", "--output", "o"},
          "--separator belongs to --sets"},
         {{"a.ods", "--sets", "s", "--separator", "", "--output", "o"},
@@ -161,8 +165,9 @@ TEST_F(Batch, WalksFoldersAsTheFolderScanDoesAndReportsEveryEntryOnOneLine) {
     QDir().mkpath(path("out"));
     office.failCall("loadComponentFromURL", 4, Fault::Failure, "c.SXC is\nbroken");
 
-    const int code = run({path("single.sdc"), path("in"), path("in/sub/c.SXC"), "--find", "a",
-                          "--replace", "z", "--output", path("out")});
+    const int code =
+        run({path("single.sdc"), path("in"), path("in/sub/c.SXC"), "--find", "a", "--replace", "z",
+             "--output", path("out"), "--report", path("report.jsonl")});
 
     EXPECT_EQ(code, BatchSomeFailed);
     EXPECT_EQ(
@@ -182,6 +187,23 @@ TEST_F(Batch, WalksFoldersAsTheFolderScanDoesAndReportsEveryEntryOnOneLine) {
             "Failed:", "  [4/5] failed  " + path("in/sub/c.SXC") + ": c.SXC is\\nbroken"}));
     EXPECT_TRUE(errText.isEmpty());
     EXPECT_TRUE(waits.isEmpty()); // no pause asked for
+    // The skipped names are records of the report, first, and count in its totals.
+    QFile reportFile(path("report.jsonl"));
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = reportFile.readAll().trimmed().split('\n');
+    ASSERT_EQ(records.size(), 8);
+    EXPECT_EQ(records[0], skippedRecord(path("in/odd?folder/"),
+                                        "the folder's name holds a control character or \"?\", "
+                                        "so it was not searched")
+                              .toJson());
+    EXPECT_EQ(records[1],
+              skippedRecord(path("in/bad\\xff.ods"), "the name is not valid UTF-8").toJson());
+    const QJsonObject totals = QJsonDocument::fromJson(records[7]).object();
+    EXPECT_EQ(totals["files"].toInt(), 7);
+    EXPECT_EQ(totals["skipped"].toInt(), 2);
+    EXPECT_EQ(totals["failed"].toInt(), 1);
+    EXPECT_TRUE(totals["interrupted"].isNull());
+    EXPECT_EQ(totals["notProcessed"].toInt(), 0);
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"b.ods", "d.ods", "new\nline\tand\x01.ods", "single.ods"}));
 }
@@ -191,28 +213,85 @@ TEST_F(Batch, AFileArgumentThatCannotBeProcessedFailsAndTheOthersGoOn) {
     writeFile(path("good2.ods"), "2");
     writeFile(path("empty.ods"), "");
     ASSERT_TRUE(QFile::link(path("gone.ods"), path("link.ods")));
+    // A loop of two links.
+    ASSERT_TRUE(QFile::link(path("loop2.ods"), path("loop1.ods")));
+    ASSERT_TRUE(QFile::link(path("loop1.ods"), path("loop2.ods")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSALINE_TEST_DATA) + "/no-content.ods",
+                            path("no-content.ods")));
+    writeFile(path("refused.ods"), "r");
+    office.refuseToLoad("refused.ods", "refused.ods is broken");
     QDir().mkpath(path("out"));
 
     const int code =
         run({path("good1.ods"), path("missing.ods"), path("empty.ods"), path("link.ods"),
-             path("good2.ods"), "--find", "a", "--replace", "z", "--output", path("out")});
+             path("loop1.ods"), path("no-content.ods"), path("refused.ods"), path("good2.ods"),
+             "--find", "a", "--replace", "z", "--pause", "0.2", "--output", path("out")});
 
     EXPECT_EQ(code, BatchSomeFailed);
-    EXPECT_EQ(
-        outLines(),
-        (QStringList{
-            "[1/5] ok      " + path("good1.ods") + " -> " + path("out/good1.ods") + unchanged,
-            "[2/5] failed  " + path("missing.ods") + ": the file does not exist",
-            "[3/5] failed  " + path("empty.ods") + ": the file is empty",
-            "[4/5] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
-                path("gone.ods") + ", which is missing)",
-            "[5/5] ok      " + path("good2.ods") + " -> " + path("out/good2.ods") + unchanged,
-            "Done: 5 files, 2 ok, 3 failed; 0 cells changed in 0 files.",
-            "Failed:", "  [2/5] failed  " + path("missing.ods") + ": the file does not exist",
-            "  [3/5] failed  " + path("empty.ods") + ": the file is empty",
-            "  [4/5] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
-                path("gone.ods") + ", which is missing)"}));
-    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 2);
+    const QStringList failed = {
+        "[2/8] failed  " + path("missing.ods") + ": the file does not exist",
+        "[3/8] failed  " + path("empty.ods") + ": the file is empty",
+        "[4/8] failed  " + path("link.ods") + ": the file does not exist (it is a link to " +
+            path("gone.ods") + ", which is missing)",
+        "[5/8] failed  " + path("loop1.ods") + ": the file cannot be reached: it is a link to " +
+            path("loop2.ods") + ", and the links go round in a loop",
+        "[6/8] failed  " + path("no-content.ods") +
+            ": the file is damaged: its package has no content.xml, which holds the cells",
+        "[7/8] failed  " + path("refused.ods") + ": refused.ods is broken"};
+    QStringList expected = {"[1/8] ok      " + path("good1.ods") + " -> " + path("out/good1.ods") +
+                            unchanged};
+    expected << failed;
+    expected << "[8/8] ok      " + path("good2.ods") + " -> " + path("out/good2.ods") + unchanged
+             << "Done: 8 files, 2 ok, 6 failed; 0 cells changed in 0 files."
+             << "Failed:";
+    for (const QString& line : failed)
+        expected << "  " + line;
+    EXPECT_EQ(outLines(), expected);
+    EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 3);
+    // The pause is spent after the two loads that gave a document only.
+    double waited = 0;
+    for (const double wait : waits)
+        waited += wait;
+    EXPECT_NEAR(waited, 0.4, 1e-9);
+}
+
+TEST_F(Batch, ALoadThatOutlivesItsDeadlineIsNotTriedAgainWhileADeathIs) {
+    struct Case {
+        Fault fault;
+        int loads;    // of a.ods, then b.ods
+        QString line; // of a.ods
+    };
+    const QString hang =
+        "LibreOffice did not open the file a.ods within 30 seconds and was stopped; it will be "
+        "started afresh.";
+    const Case cases[] = {
+        {Fault::Hang, 2,
+         "[1/2] failed  " + path("a.ods") + ": " + hang +
+             " The file is not loaded again, as its load would most likely hang again."},
+        {Fault::OfficeDied, 3,
+         "[1/2] ok      " + path("a.ods") + " -> " + path("out/a.ods") + unchanged +
+             " (processed again after the office died: The office died loading a.ods.)"},
+    };
+    writeFile(path("a.ods"), "a");
+    writeFile(path("b.ods"), "b");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        QDir(path("out")).removeRecursively();
+        QDir().mkpath(path("out"));
+        FakeOfficeBridge fresh;
+        fresh.failCall("loadComponentFromURL", 1, c.fault,
+                       c.fault == Fault::Hang ? hang : "The office died loading a.ods.");
+        outText.clear();
+        run({path("a.ods"), path("b.ods"), "--find", "a", "--replace", "z", "--output",
+             path("out")},
+            &fresh);
+        EXPECT_EQ(outLines().value(0), c.line);
+        EXPECT_EQ(outLines().value(1),
+                  "[2/2] ok      " + path("b.ods") + " -> " + path("out/b.ods") + unchanged);
+        EXPECT_EQ(fresh.callsNamed("loadComponentFromURL").size(), c.loads);
+        // Either way the next call had a fresh office.
+        EXPECT_EQ(fresh.officeStarts(), 2);
+    }
 }
 
 TEST_F(Batch, InputsAreNeverWrittenUnlessInPlaceIsGiven) {
@@ -516,16 +595,40 @@ TEST_F(Batch, ASignalEndsTheRunAfterTheFileAtHandAndSaysSo) {
 
     const int code =
         runBatch(parseBatchArguments({path("a.ods"), path("b.ods"), path("c.ods"), "--find", "a",
-                                      "--replace", "b", "--pause", "1", "--output", path("out")}),
+                                      "--replace", "b", "--pause", "1", "--output", path("out"),
+                                      "--report", path("report.jsonl")}),
                  environment);
 
     EXPECT_EQ(code, 128 + SIGTERM);
-    const QString failed = "[1/3] failed  " + path("a.ods") + ": The office was interrupted.";
-    EXPECT_EQ(outLines(),
-              (QStringList{failed,
-                           "Interrupted by SIGTERM: 1 of 3 files done (0 ok, 1 failed), 2 not "
-                           "processed; 0 cells changed in 0 files.",
-                           "Failed:", "  " + failed}));
+    const QString givenUp = "[1/3] interrupted  " + path("a.ods") + ": The office was interrupted.";
+    EXPECT_EQ(outLines(), (QStringList{givenUp,
+                                       "Interrupted by SIGTERM: 1 of 3 files begun (0 ok, 0 "
+                                       "failed, 1 given up), 2 not processed; 0 cells changed in "
+                                       "0 files.",
+                                       "Given up when the run was interrupted:", "  " + givenUp}));
+    // The report does not pass for a complete run of one file.
+    QFile reportFile(path("report.jsonl"));
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = reportFile.readAll().trimmed().split('\n');
+    ASSERT_EQ(records.size(), 2);
+    const QJsonObject file = QJsonDocument::fromJson(records[0]).object();
+    EXPECT_EQ(file["status"].toString(), "interrupted");
+    EXPECT_EQ(file["reason"].toString(), "The office was interrupted.");
+    QJsonObject totals = QJsonDocument::fromJson(records[1]).object();
+    totals.remove("seconds");
+    EXPECT_EQ(totals, (QJsonObject{{"type", "totals"},
+                                   {"files", 1},
+                                   {"ok", 0},
+                                   {"failed", 0},
+                                   {"filesInterrupted", 1},
+                                   {"skipped", 0},
+                                   {"retried", 0},
+                                   {"withWarnings", 0},
+                                   {"cells", 0},
+                                   {"filesChanged", 0},
+                                   {"sets", QJsonArray()},
+                                   {"interrupted", "SIGTERM"},
+                                   {"notProcessed", 2}}));
     EXPECT_EQ(office.callsNamed("loadComponentFromURL").size(), 1);
     EXPECT_EQ(office.callsNamed("interrupt").size(), 1);
     EXPECT_TRUE(QDir(path("out"))

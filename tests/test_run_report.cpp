@@ -102,9 +102,43 @@ TEST(ReportRecords, OneFileAndTheTotals) {
               R"("route":"dispatch",)" +
                   nothing);
     EXPECT_EQ(totalsRecord(outcomes, 12.3456).toJson(),
-              R"({"type":"totals","files":3,"ok":2,"failed":1,"retried":1,"withWarnings":1,)"
+              R"({"type":"totals","files":3,"ok":2,"failed":1,"filesInterrupted":0,"skipped":0,)"
+              R"("retried":1,"withWarnings":1,)"
               R"("cells":4,"filesChanged":1,"sets":[{"cells":3,"files":1,"find":"apple","set":1},)"
-              R"({"cells":1,"files":1,"find":"plum","set":3}],"seconds":12.346})");
+              R"({"cells":1,"files":1,"find":"plum","set":3}],"interrupted":null,)"
+              R"("notProcessed":0,"seconds":12.346})");
+}
+
+TEST(ReportRecords, ARunEndedByASignalAndNamesSkippedBeforeIt) {
+    // 5 of 300 listed files begun when SIGTERM came: 3 went through, 1
+    // failed on its own before, 1 was at hand and given up; 2 names were
+    // skipped before the run.
+    FileOutcome atHand = failedFile(5, "e.ods", "The work with LibreOffice was interrupted.");
+    atHand.failures.removeLast();
+    atHand.interrupted = true;
+    const QList<FileOutcome> outcomes = {okFile(1, "a.ods"), okFile(2, "b.ods"),
+                                         failedFile(3, "c.ods", "c.ods is broken"),
+                                         okFile(4, "d.ods"), atHand};
+    EXPECT_EQ(fileRecord(atHand).toJson(),
+              R"({"type":"file","position":5,"input":"/in/e.ods","output":null,)"
+              R"("status":"interrupted","reason":"The work with LibreOffice was interrupted.",)"
+              R"("seconds":0.123,"retried":false,"route":"dispatch","dryRun":false,"cells":0,)"
+              R"("sheets":{},"sets":[],"warnings":[]})");
+
+    EXPECT_EQ(skippedRecord("/in/bad\\xff.ods", "the name is not valid UTF-8").toJson(),
+              R"({"type":"file","position":null,"input":"/in/bad\\xff.ods","output":null,)"
+              R"("status":"skipped","reason":"the name is not valid UTF-8","seconds":0,)"
+              R"("retried":false,"route":null,"dryRun":false,"cells":0,"sheets":{},"sets":[],)"
+              R"("warnings":[]})");
+
+    RunEnd end;
+    end.skipped = 2;
+    end.interruptedBy = "SIGTERM";
+    end.notProcessed = 295;
+    EXPECT_EQ(totalsRecord(outcomes, 2, end).toJson(),
+              R"({"type":"totals","files":7,"ok":3,"failed":1,"filesInterrupted":1,"skipped":2,)"
+              R"("retried":0,"withWarnings":0,"cells":0,"filesChanged":0,"sets":[],)"
+              R"("interrupted":"SIGTERM","notProcessed":295,"seconds":2})");
 }
 
 TEST(ReportRecords, AFileStoredWithoutFailuresButNotMovedInPlaceFailed) {
@@ -146,17 +180,24 @@ TEST(RunReportFile, ListsFilesInListOrderAsSoonAsTheyAreNextAndEndsWithTheTotals
     }
     RunReport report(path);
     EXPECT_TRUE(lines().isEmpty());
+    // Names skipped before the run come first.
+    report.skipped("/in/bad\\xff.ods", "the name is not valid UTF-8");
+    const QByteArray skipped =
+        skippedRecord("/in/bad\\xff.ods", "the name is not valid UTF-8").toJson();
+    EXPECT_EQ(lines(), QList<QByteArray>{skipped});
     report.fileDone(outcomes[1]);
-    EXPECT_TRUE(lines().isEmpty()); // 1 is not through yet
+    EXPECT_EQ(lines(), QList<QByteArray>{skipped}); // 1 is not through yet
     report.fileDone(outcomes[0]);
-    EXPECT_EQ(lines(), (QList<QByteArray>{fileRecord(outcomes[0]).toJson(),
+    EXPECT_EQ(lines(), (QList<QByteArray>{skipped, fileRecord(outcomes[0]).toJson(),
                                           fileRecord(outcomes[1]).toJson()}));
     report.fileDone(outcomes[2]);
-    report.finish(outcomes, 1.5);
+    RunEnd end;
+    end.skipped = 1;
+    report.finish(outcomes, 1.5, end);
     EXPECT_EQ(lines(),
-              (QList<QByteArray>{fileRecord(outcomes[0]).toJson(), fileRecord(outcomes[1]).toJson(),
-                                 fileRecord(outcomes[2]).toJson(),
-                                 totalsRecord(outcomes, 1.5).toJson()}));
+              (QList<QByteArray>{skipped, fileRecord(outcomes[0]).toJson(),
+                                 fileRecord(outcomes[1]).toJson(), fileRecord(outcomes[2]).toJson(),
+                                 totalsRecord(outcomes, 1.5, end).toJson()}));
 }
 
 TEST(RunReportFile, AFolderThatCannotTakeTheReportIsRefusedAtOnce) {

@@ -324,7 +324,11 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
         err << "tessaline-batch: " << EscapeForLine(reason) << Qt::endl;
         if (report) {
             try {
-                report->finish({}, clock.nsecsElapsed() / 1e9, reason);
+                RunEnd end;
+                end.skipped = collected.skippedNames.size();
+                end.notProcessed = collected.files.size();
+                end.cannotStart = reason;
+                report->finish({}, clock.nsecsElapsed() / 1e9, end);
             } catch (const Failure& failure) {
                 err << "tessaline-batch: " << EscapeForLine(failure.description()) << Qt::endl;
             }
@@ -381,8 +385,11 @@ int runBatch(const BatchOptions& givenOptions, const BatchEnvironment& env) {
     }
 
     ProgressDisplay progress(env.progress, !options.quiet);
-    for (const QByteArray& name : std::as_const(collected.skippedNames))
+    for (const QByteArray& name : std::as_const(collected.skippedNames)) {
         out << "skipped " << EscapeNameBytes(name) << ": " << skippedNameReason(name) << Qt::endl;
+        if (report)
+            report->skipped(EscapeNameBytes(name), skippedNameReason(name));
+    }
 
     BatchReporter::Settings settings;
     settings.out = &out;

@@ -178,8 +178,8 @@ file in the output folder replace that file itself.)roff",
     {.name = "--pause",
      .argument = "SECONDS",
      .help = "wait after loading each file (default 0)",
-     .manual = R"roff(Wait this many seconds after loading each file, before replacing (a decimal
-number, 0 or more; default 0).)roff",
+     .manual = R"roff(Wait this many seconds after each file that was loaded, before replacing (a
+decimal number from 0 to 3600; default 0).)roff",
      .set =
          [](Reading& reading, const QString& value) {
              bool isNumber = false;
@@ -187,6 +187,11 @@ number, 0 or more; default 0).)roff",
              if (!isNumber || !std::isfinite(seconds) || seconds < 0)
                  throw Failure(
                      QStringLiteral("--pause needs a number of seconds, not \"%1\"").arg(value));
+             if (seconds > MaxPauseSeconds)
+                 throw Failure(QStringLiteral("--pause takes at most %1 seconds (an hour), not "
+                                              "\"%2\"")
+                                   .arg(MaxPauseSeconds)
+                                   .arg(value));
              reading.options.pauseSeconds = seconds;
          }},
     {.name = "--jobs",

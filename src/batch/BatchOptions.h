@@ -43,6 +43,8 @@ struct BatchOptions {
 constexpr int MaxDefaultJobs = 8;
 // The most offices --jobs accepts.
 constexpr int MaxJobs = 64;
+// The longest --pause: a longer one is a mistake (minutes taken for seconds).
+constexpr int MaxPauseSeconds = 3600;
 
 // Reads the command line (without the program name). Throws tess::Failure
 // with a one-line explanation when it makes no sense.

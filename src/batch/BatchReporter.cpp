@@ -46,8 +46,9 @@ QString BatchReporter::resultLine(const FileOutcome& outcome, int total) {
             line += QStringLiteral(" -> ") + lineText(outcome.outputPath);
         line += QStringLiteral(": ") + FileCountsText(outcome);
     } else
-        line += QStringLiteral("failed  ") + lineText(outcome.path) + QStringLiteral(": ") +
-                EscapeForLine(outcome.failureReason());
+        line +=
+            (outcome.interrupted ? QStringLiteral("interrupted  ") : QStringLiteral("failed  ")) +
+            lineText(outcome.path) + QStringLiteral(": ") + EscapeForLine(outcome.failureReason());
     if (outcome.retried)
         line += QStringLiteral(" (processed again after the office died: %1)")
                     .arg(EscapeForLine(outcome.retryReason));
@@ -58,7 +59,7 @@ QString BatchReporter::resultLine(const FileOutcome& outcome, int total) {
 }
 
 void BatchReporter::fileDone(int done, int total, const FileOutcome& outcome) {
-    if (!outcome.ok())
+    if (!outcome.ok() && !outcome.interrupted)
         ++failed_;
     if (settings_.report)
         settings_.report->fileDone(outcome);
@@ -93,10 +94,16 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
         settings_.progress->clear();
     QTextStream& out = *settings_.out;
     qsizetype failed = 0;
+    qsizetype interrupted = 0; // given up when the signal came
     qsizetype warned = 0;
     bool dryRun = false;
+    const auto givenUp = [](const FileOutcome& outcome) {
+        return !outcome.ok() && outcome.interrupted;
+    };
     for (const FileOutcome& outcome : outcomes) {
-        if (!outcome.ok())
+        if (givenUp(outcome))
+            ++interrupted;
+        else if (!outcome.ok())
             ++failed;
         else if (outcome.hasWarnings())
             ++warned;
@@ -122,8 +129,12 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
         (changedFiles == 1 ? QStringLiteral(" file.") : QStringLiteral(" files."));
     if (!interruptedBy.isEmpty()) {
         out << "Interrupted by " << interruptedBy << ": " << outcomes.size() << " of " << listed
-            << " files done (" << outcomes.size() - failed << " ok, " << failed << " failed), "
-            << listed - outcomes.size() << " not processed; " << changed << Qt::endl;
+            << " files begun (" << outcomes.size() - failed - interrupted << " ok, " << failed
+            << " failed, " << interrupted << " given up), " << listed - outcomes.size()
+            << " not processed";
+        if (skipped > 0)
+            out << ", " << skipped << " skipped";
+        out << "; " << changed << Qt::endl;
     } else {
         out << (dryRun ? "Dry run done: " : "Done: ") << outcomes.size()
             << (outcomes.size() == 1 ? " file, " : " files, ") << outcomes.size() - failed << " ok";
@@ -148,7 +159,13 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
     if (failed > 0) {
         out << "Failed:" << Qt::endl;
         for (const FileOutcome& outcome : outcomes)
-            if (!outcome.ok())
+            if (!outcome.ok() && !givenUp(outcome))
+                out << "  " << resultLine(outcome, total_) << Qt::endl;
+    }
+    if (interrupted > 0) {
+        out << "Given up when the run was interrupted:" << Qt::endl;
+        for (const FileOutcome& outcome : outcomes)
+            if (givenUp(outcome))
                 out << "  " << resultLine(outcome, total_) << Qt::endl;
     }
     if (warned > 0) {
@@ -160,7 +177,11 @@ bool BatchReporter::finish(const QList<FileOutcome>& outcomes, qsizetype skipped
     if (!settings_.report)
         return true;
     try {
-        settings_.report->finish(outcomes, clock_.nsecsElapsed() / 1e9);
+        RunEnd end;
+        end.skipped = skipped;
+        end.interruptedBy = interruptedBy;
+        end.notProcessed = std::max<qsizetype>(0, listed - outcomes.size());
+        settings_.report->finish(outcomes, clock_.nsecsElapsed() / 1e9, end);
     } catch (const Failure& failure) {
         err << "tessaline-batch: " << EscapeForLine(failure.description()) << Qt::endl;
         return false;

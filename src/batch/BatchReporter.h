@@ -44,7 +44,8 @@ public:
     // and every file with warnings, in list order. Returns false when the report could
     // not be finished (the reason is printed on err). A run that a signal
     // ended (`interruptedBy` names it) says so and how far it got of the
-    // `listed` files in place of the totals.
+    // `listed` files in place of the totals; the files given up then are
+    // listed apart from the failed ones. The report's totals tell the same.
     bool finish(const QList<FileOutcome>& outcomes, qsizetype skipped, QTextStream& err,
                 const QString& interruptedBy = QString(), qsizetype listed = 0);
 

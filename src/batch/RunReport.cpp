@@ -85,8 +85,9 @@ ReportRecord fileRecord(const FileOutcome& outcome) {
         .add(QStringLiteral("input"), nativePath(outcome.path))
         .add(QStringLiteral("output"),
              outcome.written ? nativePath(outcome.outputPath) : QJsonValue(QJsonValue::Null))
-        .add(QStringLiteral("status"),
-             outcome.ok() ? QStringLiteral("ok") : QStringLiteral("failed"))
+        .add(QStringLiteral("status"), outcome.ok()          ? QStringLiteral("ok")
+                                       : outcome.interrupted ? QStringLiteral("interrupted")
+                                                             : QStringLiteral("failed"))
         .add(QStringLiteral("reason"),
              outcome.ok() ? QJsonValue(QJsonValue::Null) : QJsonValue(outcome.failureReason()))
         .add(QStringLiteral("seconds"), roundedSeconds(outcome.seconds))
@@ -119,13 +120,33 @@ ReportRecord fileRecord(const FileOutcome& outcome) {
     return record;
 }
 
-ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds,
-                          const QString& cannotStart) {
+ReportRecord skippedRecord(const QString& name, const QString& reason) {
+    ReportRecord record;
+    record.add(QStringLiteral("type"), QStringLiteral("file"))
+        .add(QStringLiteral("position"), QJsonValue(QJsonValue::Null))
+        .add(QStringLiteral("input"), name)
+        .add(QStringLiteral("output"), QJsonValue(QJsonValue::Null))
+        .add(QStringLiteral("status"), QStringLiteral("skipped"))
+        .add(QStringLiteral("reason"), reason)
+        .add(QStringLiteral("seconds"), 0)
+        .add(QStringLiteral("retried"), false)
+        .add(QStringLiteral("route"), QJsonValue(QJsonValue::Null))
+        .add(QStringLiteral("dryRun"), false)
+        .add(QStringLiteral("cells"), 0)
+        .add(QStringLiteral("sheets"), QJsonObject())
+        .add(QStringLiteral("sets"), QJsonArray())
+        .add(QStringLiteral("warnings"), QJsonArray());
+    return record;
+}
+
+ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds, const RunEnd& end) {
     int ok = 0;
+    int interrupted = 0;
     int retried = 0;
     int warned = 0;
     for (const FileOutcome& outcome : outcomes) {
         ok += outcome.ok() ? 1 : 0;
+        interrupted += !outcome.ok() && outcome.interrupted ? 1 : 0;
         retried += outcome.retried ? 1 : 0;
         warned += outcome.hasWarnings() ? 1 : 0;
     }
@@ -139,17 +160,23 @@ ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds,
                                 {QStringLiteral("files"), total.files}});
     ReportRecord record;
     record.add(QStringLiteral("type"), QStringLiteral("totals"))
-        .add(QStringLiteral("files"), int(outcomes.size()))
+        .add(QStringLiteral("files"), int(outcomes.size() + end.skipped))
         .add(QStringLiteral("ok"), ok)
-        .add(QStringLiteral("failed"), int(outcomes.size()) - ok)
+        .add(QStringLiteral("failed"), int(outcomes.size()) - ok - interrupted)
+        .add(QStringLiteral("filesInterrupted"), interrupted)
+        .add(QStringLiteral("skipped"), int(end.skipped))
         .add(QStringLiteral("retried"), retried)
         .add(QStringLiteral("withWarnings"), warned)
         .add(QStringLiteral("cells"), double(cells))
         .add(QStringLiteral("filesChanged"), changedFiles)
         .add(QStringLiteral("sets"), sets)
+        .add(QStringLiteral("interrupted"), end.interruptedBy.isEmpty()
+                                                ? QJsonValue(QJsonValue::Null)
+                                                : QJsonValue(end.interruptedBy))
+        .add(QStringLiteral("notProcessed"), int(end.notProcessed))
         .add(QStringLiteral("seconds"), roundedSeconds(seconds));
-    if (!cannotStart.isEmpty())
-        record.add(QStringLiteral("cannotStart"), cannotStart);
+    if (!end.cannotStart.isEmpty())
+        record.add(QStringLiteral("cannotStart"), end.cannotStart);
     return record;
 }
 
@@ -178,16 +205,19 @@ RunReport::RunReport(const QString& path) : file_(path) {
 
 RunReport::~RunReport() = default;
 
+void RunReport::skipped(const QString& name, const QString& reason) {
+    write(skippedRecord(name, reason));
+}
+
 void RunReport::fileDone(const FileOutcome& outcome) {
     for (const FileOutcome& next : order_.take(outcome))
         write(fileRecord(next));
 }
 
-void RunReport::finish(const QList<FileOutcome>& outcomes, double seconds,
-                       const QString& cannotStart) {
+void RunReport::finish(const QList<FileOutcome>& outcomes, double seconds, const RunEnd& end) {
     for (const FileOutcome& next : order_.rest())
         write(fileRecord(next));
-    write(totalsRecord(outcomes, seconds, cannotStart));
+    write(totalsRecord(outcomes, seconds, end));
     file_.close();
     if (!failure_.isEmpty())
         throw Failure(failure_);

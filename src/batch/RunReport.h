@@ -27,15 +27,32 @@ private:
 };
 
 // The record of one file: "type" "file", position, input, output (null when
-// nothing was written), status ("ok" or "failed"), reason (null when ok),
-// seconds, retried (and retryReason when it was), route (null when no
-// replacement was made).
+// nothing was written), status ("ok", "failed", or "interrupted" for a file
+// given up when a signal ended the run), reason (null when ok), seconds,
+// retried (and retryReason when it was), route (null when no replacement was
+// made).
 ReportRecord fileRecord(const FileOutcome& outcome);
 
-// The closing record: "type" "totals", files, ok, failed, retried, seconds;
-// for a run that could not start, last "cannotStart" with the reason.
+// The record of a name skipped before the run (not valid UTF-8, ...): the
+// fields of a file's record, position null, status "skipped". `name` is the
+// name as the result lines show it.
+ReportRecord skippedRecord(const QString& name, const QString& reason);
+
+// How a run ended, beside its outcomes.
+struct RunEnd {
+    qsizetype skipped = 0;      // names skipped before the run
+    QString interruptedBy;      // the signal that ended the run ("SIGTERM"), if one did
+    qsizetype notProcessed = 0; // listed files never begun
+    QString cannotStart;        // why no office could be started, when none could
+};
+
+// The closing record: "type" "totals", files (the skipped names included),
+// ok, failed, filesInterrupted, skipped, retried, withWarnings, cells,
+// filesChanged, sets, interrupted (the signal's name, null when the run was
+// not interrupted), notProcessed, seconds; for a run that could not start,
+// last "cannotStart" with the reason.
 ReportRecord totalsRecord(const QList<FileOutcome>& outcomes, double seconds,
-                          const QString& cannotStart = QString());
+                          const RunEnd& end = {});
 
 // Hands outcomes on in list order, whatever order they finish in: an outcome
 // is held back until every earlier position has been handed on.
@@ -62,11 +79,12 @@ public:
     explicit RunReport(const QString& path);
     ~RunReport();
 
+    // A name skipped before the run; told before any file.
+    void skipped(const QString& name, const QString& reason);
     void fileDone(const FileOutcome& outcome);
-    // Writes the files still held back and the totals (see totalsRecord).
-    // Throws tess::Failure when the file cannot be written.
-    void finish(const QList<FileOutcome>& outcomes, double seconds,
-                const QString& cannotStart = QString());
+    // Writes the files still held back and the totals. Throws tess::Failure
+    // when the file cannot be written.
+    void finish(const QList<FileOutcome>& outcomes, double seconds, const RunEnd& end = {});
 
 private:
     void write(const ReportRecord& record);

@@ -98,6 +98,10 @@ void ReplacementRun::report(const StepFailure& failure) {
 
 void ReplacementRun::failed(RunStep step, std::exception_ptr error) {
     const StepFailure failure{step, describeException(error)};
+    // Once the run is told to stop, the office's work is cut short: what
+    // fails from then on was given up, not found wrong.
+    if (attempt_ && observer_.stopRequested())
+        attempt_->result.interrupted = true;
     if (!attempt_) {
         report(failure);
         return;
@@ -124,12 +128,22 @@ bool ReplacementRun::step(RunStep runStep, const std::function<void()>& statemen
             attempt_->result.officeDeathReason = died.description();
             return false;
         }
+        // A load that outlived its deadline would most likely hang as long
+        // again with a fresh office: the file fails at once.
+        const bool hungLoading =
+            runStep == RunStep::Load && died.cause() == OfficeDied::Cause::Deadline;
         if (attempt_) {
-            if (attempt_->mayRetry)
+            if (attempt_->mayRetry && !hungLoading)
                 throw Retry{died.description()};
             attempt_->officeLost = true;
         }
-        failed(runStep, std::current_exception());
+        if (hungLoading)
+            failed(runStep, std::make_exception_ptr(
+                                Failure(died.description() +
+                                        QStringLiteral(" The file is not loaded again, as its load "
+                                                       "would most likely hang again."))));
+        else
+            failed(runStep, std::current_exception());
     } catch (...) {
         failed(runStep, std::current_exception());
     }
@@ -267,7 +281,9 @@ void ReplacementRun::load(Attempt& state) {
             state.frame = office().getFrame(controller);
         });
     }
+    // Only a loaded document is worth waiting for.
     step(RunStep::Pause, [&] {
+        need(state.document && !state.officeLost);
         if (wait_)
             wait_(job_.pauseSeconds);
     });
@@ -336,7 +352,7 @@ void ReplacementRun::store(Attempt& state) {
             // format, unless the file keeps its own.
             storeCopy(office(), document, state.storeUrl, format.filterName);
         } catch (const OfficeDied& died) {
-            throw OfficeDied(byFinalName(died.description()));
+            throw OfficeDied(byFinalName(died.description()), died.cause());
         } catch (...) {
             throw Failure(OutputFailure(outcome.outputPath,
                                         byFinalName(describeException(std::current_exception()))));

@@ -66,6 +66,10 @@ struct FileOutcome {
     QList<StepFailure> failures;
     QList<SkippedSet> skippedSets;
     bool dryRun = false; // replaced in the office only: nothing was to be stored
+    // The run was told to stop (a signal, the window closed) while the file
+    // was at hand, and a statement failed after that: the file was given up,
+    // and no copy of it was left.
+    bool interrupted = false;
     // What each set did, in order, and what the checks before the store found.
     QList<SetOutcome> sets;
     QList<BrokenFormula> brokenFormulas; // the first MaxListedBrokenFormulas

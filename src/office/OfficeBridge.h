@@ -102,12 +102,18 @@ using OfficeRef = std::shared_ptr<OfficeObject>;
 // next call starts a fresh office.
 class OfficeDied : public std::runtime_error {
 public:
-    explicit OfficeDied(const QString& description)
-        : std::runtime_error(description.toStdString()), description_(description) {}
+    enum class Cause {
+        Died,     // the process crashed, was ended or lost its connection
+        Deadline, // the call did not end within its deadline, and the office was stopped
+    };
+    explicit OfficeDied(const QString& description, Cause cause = Cause::Died)
+        : std::runtime_error(description.toStdString()), description_(description), cause_(cause) {}
     const QString& description() const { return description_; }
+    Cause cause() const { return cause_; }
 
 private:
     QString description_;
+    Cause cause_;
 };
 
 // The calls the program makes on the office suite, shaped like the suite's own

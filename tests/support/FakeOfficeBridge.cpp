@@ -225,9 +225,9 @@ const FakeOfficeBridge::Rule* FakeOfficeBridge::firingRule(const QString& name) 
     return nullptr;
 }
 
-void FakeOfficeBridge::die(const QString& description) {
+void FakeOfficeBridge::die(const QString& description, OfficeDied::Cause cause) {
     alive_ = false; // every object of this office is gone with it
-    throw OfficeDied(description);
+    throw OfficeDied(description, cause);
 }
 
 void FakeOfficeBridge::enter(const QString& name, QStringList arguments, PropertyList properties) {
@@ -240,6 +240,8 @@ void FakeOfficeBridge::enter(const QString& name, QStringList arguments, Propert
     if (const Rule* rule = firingRule(name)) {
         if (rule->fault == Fault::OfficeDied)
             die(rule->description);
+        if (rule->fault == Fault::Hang)
+            die(rule->description, OfficeDied::Cause::Deadline);
         throw Failure(rule->description);
     }
 }
@@ -376,6 +378,8 @@ void FakeOfficeBridge::storeToURL(const OfficeRef& document, const QString& url,
         description.replace(QStringLiteral("{target}"), QDir::toNativeSeparators(localFile(url)));
         if (rule->fault == Fault::OfficeDied)
             die(description);
+        if (rule->fault == Fault::Hang)
+            die(description, OfficeDied::Cause::Deadline);
         throw Failure(description);
     }
     Object& doc = expect(document, QStringLiteral("Document"));

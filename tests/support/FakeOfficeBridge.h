@@ -27,7 +27,9 @@ public:
         QString text() const;
     };
 
-    enum class Fault { Failure, OfficeDied };
+    // Hang: the call outlives its deadline, and the office is stopped (thrown
+    // as tess::OfficeDied with the cause Deadline).
+    enum class Fault { Failure, OfficeDied, Hang };
 
     // The cells of a workbook a fake document holds.
     struct Cell {
@@ -129,7 +131,7 @@ private:
     std::shared_ptr<Object> make(const QString& kind);
     static QString nameOf(const OfficeRef& ref);
     Object& expect(const OfficeRef& ref, const QString& kind) const;
-    void die(const QString& description);
+    void die(const QString& description, OfficeDied::Cause cause = OfficeDied::Cause::Died);
 
     QList<Call> calls_;
     QList<Rule> rules_;

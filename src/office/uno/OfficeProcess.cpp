@@ -67,8 +67,41 @@ void OfficeProcess::start(const OfficeInstallation& office, const QString& pipeN
         throw Failure(
             QStringLiteral("The office program %1 could not be started: %2.")
                 .arg(QDir::toNativeSeparators(office.executable), process->errorString()));
+    processId_ = process->processId();
     process_ = std::move(process);
     pipeName_ = pipeName;
+}
+
+QList<qint64> OfficeProcess::helpersOf(qint64 officeId) {
+    QList<qint64> helpers;
+#if defined(Q_OS_LINUX)
+    if (officeId <= 0)
+        return helpers;
+    const qint64 session = ::getsid(0);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 id = entry.toLongLong(&isNumber);
+        if (!isNumber || id == officeId)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // ended meanwhile
+        // "pid (name) state ppid pgrp session ...": the name may hold anything.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 4)
+            continue;
+        const qint64 parent = fields.at(1).toLongLong();
+        const qint64 group = fields.at(2).toLongLong();
+        const qint64 ownSession = fields.at(3).toLongLong();
+        if (parent == officeId || (group == officeId && ownSession == session))
+            helpers << id;
+    }
+#else
+    Q_UNUSED(officeId);
+#endif
+    return helpers;
 }
 
 bool OfficeProcess::endsWithin(int milliseconds) {
@@ -90,11 +123,22 @@ qint64 OfficeProcess::processId() const {
 void OfficeProcess::kill() {
     if (!process_)
         return;
+    // Its children are known by their parent only while it lives; what kept
+    // its group is known by the group after its end too.
+    QList<qint64> helpers = helpersOf(processId_);
     if (process_->state() != QProcess::NotRunning) {
         process_->kill();
         process_->waitForFinished(10000);
     }
+    for (const qint64 helper : helpersOf(processId_))
+        if (!helpers.contains(helper))
+            helpers << helper;
+#if defined(Q_OS_UNIX)
+    for (const qint64 helper : std::as_const(helpers))
+        ::kill(pid_t(helper), SIGKILL);
+#endif
     process_.reset();
+    processId_ = 0;
     removePipes();
 }
 

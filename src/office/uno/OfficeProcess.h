@@ -40,7 +40,14 @@ public:
     qint64 processId() const;
 
     // Kills the process by its id, waits for its end and removes its pipes.
+    // The helpers it started (gpgconf, gpg, gpgsm, ... which outlive it by a
+    // second or two) are killed with it, by their ids.
     void kill();
+
+    // The processes the office `officeId` started that are still about: its
+    // children, and what kept its process group in this program's session
+    // (an office that was killed leaves those to the system). Linux only.
+    static QList<qint64> helpersOf(qint64 officeId);
 
     // Ends the process and replaces the profile by a new, empty one, for an
     // office that failed to start.
@@ -54,6 +61,7 @@ private:
 
     std::unique_ptr<OfficeProfile> profile_;
     std::unique_ptr<QProcess> process_;
+    qint64 processId_ = 0; // of the process started last, kept after its end
     QString pipeName_;
 };
 

@@ -124,7 +124,8 @@ void OfficeSession::run(const QString& action, std::chrono::milliseconds deadlin
         stop();
         throw OfficeDied(QStringLiteral("LibreOffice did not %1 within %2 seconds and was "
                                         "stopped; it will be started afresh.")
-                             .arg(action, seconds(deadline)));
+                             .arg(action, seconds(deadline)),
+                         OfficeDied::Cause::Deadline);
     } catch (const css::lang::DisposedException&) {
         officeLost(action);
     } catch (const css::uno::RuntimeException& error) {
