@@ -527,10 +527,12 @@ TEST_F(Batch, AnOfficeThatCannotStartStillClosesTheReportWithItsTotals) {
     EXPECT_TRUE(text.endsWith("\n"));
     const QJsonObject totals = QJsonDocument::fromJson(text).object();
     EXPECT_EQ(totals.keys(),
-              (QStringList{"cannotStart", "cells", "failed", "files", "filesChanged", "ok",
-                           "retried", "seconds", "sets", "type", "withWarnings"}));
+              (QStringList{"cannotStart", "cells", "failed", "files", "filesChanged",
+                           "filesInterrupted", "interrupted", "notProcessed", "ok", "retried",
+                           "seconds", "sets", "skipped", "type", "withWarnings"}));
     EXPECT_EQ(totals["type"].toString(), "totals");
     EXPECT_EQ(totals["files"].toInt(-1), 0);
+    EXPECT_EQ(totals["notProcessed"].toInt(-1), 1); // the listed file was never begun
     EXPECT_EQ(totals["cannotStart"].toString(), "soffice would not start");
 }
 
