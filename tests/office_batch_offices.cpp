@@ -40,21 +40,6 @@ QStringList makeInputs(const QString& folder, int count) {
     return files;
 }
 
-// A program folder like the office's own whose soffice.bin is `script`.
-QString officeFolderWith(const QString& folder, const QByteArray& script) {
-    const QDir real(QFileInfo(QStringLiteral("/usr/lib/libreoffice/program")).canonicalFilePath());
-    QDir().mkpath(folder);
-    for (const QString& name : real.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (name != "soffice.bin")
-            QFile::link(real.filePath(name), folder + "/" + name);
-    QFile file(folder + "/soffice.bin");
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
-}
-
 struct Finished {
     int exitCode = -1;
     QString out;

@@ -18,6 +18,27 @@
 
 namespace tess::test {
 
+// The office's own program folder, links resolved.
+inline QString realOfficeFolder() {
+    return QFileInfo(QStringLiteral("/usr/lib/libreoffice/program")).canonicalFilePath();
+}
+
+// A program folder like the office's own whose soffice.bin is `script`: a
+// stand-in office that ends, hangs or starts the real one late.
+inline QString officeFolderWith(const QString& folder, const QByteArray& script) {
+    const QDir real(realOfficeFolder());
+    QDir().mkpath(folder);
+    for (const QString& name : real.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (name != "soffice.bin")
+            QFile::link(real.filePath(name), folder + "/" + name);
+    QFile file(folder + "/soffice.bin");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
 inline QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }

@@ -23,20 +23,10 @@ namespace {
 // A program folder like the office's own, whose soffice.bin waits `seconds`
 // before it becomes the real one (same process: it is ended by its id).
 QString slowOfficeFolder(const QString& folder, int seconds) {
-    const QDir real(QFileInfo(QStringLiteral("/usr/lib/libreoffice/program")).canonicalFilePath());
-    QDir().mkpath(folder);
-    for (const QString& name : real.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (name != "soffice.bin")
-            QFile::link(real.filePath(name), folder + "/" + name);
-    QFile wrapper(folder + "/soffice.bin");
-    EXPECT_TRUE(wrapper.open(QIODevice::WriteOnly));
-    wrapper.write(QString("#!/bin/sh\nsleep %1\nexec %2 \"$@\"\n")
-                      .arg(seconds)
-                      .arg(real.filePath("soffice.bin"))
-                      .toUtf8());
-    wrapper.close();
-    wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return folder;
+    return officeFolderWith(folder, QString("#!/bin/sh\nsleep %1\nexec %2/soffice.bin \"$@\"\n")
+                                        .arg(seconds)
+                                        .arg(realOfficeFolder())
+                                        .toUtf8());
 }
 
 } // namespace

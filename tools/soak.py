@@ -111,6 +111,10 @@ def sheet_texts(package):
     return sheets
 
 
+# The reason of a file whose load outlived its deadline (a stopped office).
+HUNG_LOAD = "The file is not loaded again, as its load would most likely hang again."
+
+
 def expected(texts):
     return [[re.sub("apple", "pear", t, flags=re.IGNORECASE) for t in sheet] for sheet in texts]
 
@@ -128,11 +132,17 @@ def check(work):
                 record = json.loads(line)
                 if record.get("type") == "file":
                     records[record["input"]] = record
-    counts = dict(ok=0, expected=0, wrong=0, lost=0, changed=0, retried=0)
+    counts = dict(ok=0, expected=0, wrong=0, lost=0, hung=0, changed=0, retried=0)
     problems = []
     for path, kind in sorted(kinds.items()):
         record = records.get(path)
         if kind == "good":
+            if record is not None and record["status"] == "failed" \
+                    and HUNG_LOAD in (record.get("reason") or ""):
+                # The file whose load met the stopped office: given up after
+                # the deadline, not loaded again (soak.sh allows one a stop).
+                counts["hung"] += 1
+                continue
             if record is None or record["status"] != "ok" or not record.get("output") \
                     or not os.path.exists(record["output"]):
                 counts["lost"] += 1

@@ -13,7 +13,8 @@
 # the batch runs (with its default number of offices), an office is killed
 # with SIGKILL at a random moment about every 100 files, the first office
 # started after the first kill is killed while it starts, and once an office is
-# stopped with SIGSTOP and left to the call deadline. An office is hit only once
+# stopped with SIGSTOP and left to the call deadline (a file whose load it was
+# is given up then, not loaded again). An office is hit only once
 # it has finished a file, so that no file meets two hits. Only processes this
 # script started are signalled: the batch, and offices whose parent is the
 # batch. Afterwards every output is checked against what the replacement must
@@ -174,7 +175,12 @@ workers=$(($(nproc) < 8 ? $(nproc) : 8))
 offices_at_work=$(grep -o 'office pid [0-9]*' "$work/batch.log" | sort -u | wc -l)
 restarts=$((offices_at_work > workers ? offices_at_work - workers : 0))
 
+# The file whose load met the stopped office is given up after the deadline;
+# one such file a stop is no loss, any more are.
+given_up=${counts[hung]}
+((given_up > stops)) && counts[lost]=$((counts[lost] + given_up - stops))
 echo "soak: $files files, ${counts[ok]} ok, ${counts[expected]} failed as expected," \
+  "$given_up given up with the stopped office," \
   "${counts[wrong]} wrong, ${counts[lost]} lost, ${counts[changed]} inputs changed," \
   "${#leftovers[@]} leftovers, $restarts office restarts (${counts[retried]} files processed" \
   "again), peak office memory $((peak_kb / 1024)) MB, $seconds s" \
