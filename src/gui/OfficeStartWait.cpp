@@ -1,7 +1,6 @@
 #include "gui/OfficeStartWait.h"
 
 #include "core/TaskThread.h"
-#include "gui/StartReplacing.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -11,7 +10,7 @@
 namespace tess {
 
 void waitForOfficeStart(TaskThread& officeThread, const std::function<void()>& task) {
-    QLabel splash(QString::fromUtf8(RunMessage::Starting), nullptr, Qt::SplashScreen);
+    QLabel splash(QStringLiteral("Starting LibreOffice…"), nullptr, Qt::SplashScreen);
     splash.setObjectName(QStringLiteral("StartingSplash"));
     splash.setAlignment(Qt::AlignCenter);
     splash.setMargin(24);

@@ -15,7 +15,6 @@ void connectRunEnd(Form1& form);
 namespace RunMessage {
 inline constexpr const char* NoFiles = "No files added.";
 inline constexpr const char* NoFolder = "Folder does not exist. Please select another folder.";
-inline constexpr const char* Starting = "Starting LibreOffice…";
 } // namespace RunMessage
 
 } // namespace tess

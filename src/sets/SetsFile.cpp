@@ -87,34 +87,42 @@ QString ReadTextFile(const QString& path) {
     return decodeTextFileBytes(bytes);
 }
 
-QList<FindReplaceSet> ParseSetLines(const QString& text, const QString& separator) {
-    QList<FindReplaceSet> sets;
-    if (separator.isEmpty())
-        return sets;
-    QString lines = text;
-    lines.remove(QLatin1Char('\r'));
-    for (const QStringView line : QStringView(lines).split(QLatin1Char('\n'))) {
-        if (line.isEmpty() || !line.contains(separator))
-            continue;
-        const QList<QStringView> pieces = line.split(separator);
-        sets.append({pieces.value(0).toString(), pieces.value(1).toString()});
-    }
-    return sets;
-}
+namespace {
 
-QList<int> linesWithRepeatedSeparator(const QString& text, const QString& separator) {
-    QList<int> numbers;
+// Calls `take` with the number (from 1) and the pieces of every line of a sets
+// text that holds the separator: CRs dropped, lines ending at LF, each line cut
+// at every occurrence of the separator.
+template <class Take>
+void forEachSetLine(const QString& text, const QString& separator, Take take) {
     if (separator.isEmpty())
-        return numbers;
+        return;
     QString lines = text;
     lines.remove(QLatin1Char('\r'));
     int number = 0;
     for (const QStringView line : QStringView(lines).split(QLatin1Char('\n'))) {
         ++number;
-        // Cut as ParseSetLines cuts, so that "a:::b" holds "::" once.
-        if (line.split(separator).size() > 2)
-            numbers << number;
+        if (!line.isEmpty() && line.contains(separator))
+            take(number, line.split(separator));
     }
+}
+
+} // namespace
+
+QList<FindReplaceSet> ParseSetLines(const QString& text, const QString& separator) {
+    QList<FindReplaceSet> sets;
+    forEachSetLine(text, separator, [&](int, const QList<QStringView>& pieces) {
+        sets.append({pieces.value(0).toString(), pieces.value(1).toString()});
+    });
+    return sets;
+}
+
+QList<int> linesWithRepeatedSeparator(const QString& text, const QString& separator) {
+    QList<int> numbers;
+    // Cut as ParseSetLines cuts, so that "a:::b" holds "::" once.
+    forEachSetLine(text, separator, [&](int number, const QList<QStringView>& pieces) {
+        if (pieces.size() > 2)
+            numbers << number;
+    });
     return numbers;
 }
 
